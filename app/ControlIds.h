@@ -1,0 +1,34 @@
+// IDs of the dialog and its interactive controls.
+#pragma once
+
+enum : int {
+    IDD_MAIN = 102,
+    IDR_MAINFRAME = 128,
+
+    IDC_SLOT = 1000,
+    IDC_BAUD = 1001,
+    IDC_NODE_ID = 1002,
+    IDC_INIT_MASTER = 1003,
+    IDC_SHUTDOWN = 1004,
+    IDC_ADD_NODE = 1005,
+    IDC_REMOVE_NODE = 1006,
+    IDC_PDO_ID = 1007,
+    IDC_PDO_NO = 1008,
+    IDC_PDO_TYPE = 1009,
+    IDC_INSTALL_PDO = 1010,
+    IDC_LIST_TYPE = 1011,
+    IDC_PDO_LIST = 1012,
+    IDC_PDO_INFO = 1013,
+    IDC_ENTRY = 1014,
+    IDC_ENTRY_DATA = 1015,
+    IDC_NEW_ID = 1016,
+    IDC_TX_TYPE = 1017,
+    IDC_USE_ENTRY = 1018,
+    IDC_EVENT_TIMER = 1019,
+    IDC_REMOVE_PDO = 1020,
+    IDC_DYNAMIC_PDO = 1021,
+    IDC_CHANGE_PDO_ID = 1022,
+    IDC_SET_TX_TYPE = 1023,
+    IDC_SET_ENTRY_NO = 1024,
+    IDC_SET_EVENT_TIMER = 1025,
+};

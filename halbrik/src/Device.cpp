@@ -1,0 +1,180 @@
+#include "Device.h"
+
+#include <utility>
+
+#include "SdoAbort.h"
+
+namespace halbrik {
+
+namespace {
+
+constexpr uint16_t kDeviceType = 0x1000;
+constexpr uint8_t kCommunicationHighestSub = 5;
+constexpr uint32_t kCobIdMask = 0x7FF;
+constexpr uint32_t kExtendedFrame = 1u << 29;
+constexpr uint16_t kPdoRecordsPerKind = 0x200;
+
+bool ValidTransmissionType(PdoType type, uint32_t value) {
+    if (value <= 240 || value >= 254) return true;
+    // 252 and 253 are the RTR-only types, which only a transmitter can serve.
+    return type == PdoType::Tx && (value == 252 || value == 253);
+}
+
+uint32_t TotalBits(const PdoParameters& pdo, uint8_t entries) {
+    uint32_t bits = 0;
+    for (uint8_t i = 0; i < entries; ++i) bits += pdo.mapping[i] & 0xFF;
+    return bits;
+}
+
+}  // namespace
+
+bool IsRestrictedCobId(uint32_t cobId) {
+    return cobId <= 0x07F || (cobId >= 0x101 && cobId <= 0x180) || (cobId >= 0x581 && cobId <= 0x5FF) ||
+           (cobId >= 0x601 && cobId <= 0x67F) || (cobId >= 0x6E0 && cobId <= 0x6FF) || cobId >= 0x701;
+}
+
+Device::Device(DeviceProfile profile) : profile_(std::move(profile)) {}
+
+Device::PdoSlot Device::Locate(uint16_t index) {
+    struct Range {
+        uint16_t base;
+        std::vector<PdoParameters>* pdos;
+        PdoType type;
+        bool mapping;
+    };
+    const Range ranges[] = {
+        {kRxPdoCommunication, &profile_.rxPdos, PdoType::Rx, false},
+        {kRxPdoMapping, &profile_.rxPdos, PdoType::Rx, true},
+        {kTxPdoCommunication, &profile_.txPdos, PdoType::Tx, false},
+        {kTxPdoMapping, &profile_.txPdos, PdoType::Tx, true},
+    };
+    for (const Range& range : ranges) {
+        if (index < range.base || index >= range.base + kPdoRecordsPerKind) continue;
+        const size_t n = index - range.base;
+        if (n >= range.pdos->size()) return {};
+        return {&(*range.pdos)[n], range.type, range.mapping};
+    }
+    return {};
+}
+
+const MappableObject* Device::FindObject(uint16_t index, uint8_t subIndex) const {
+    for (const MappableObject& object : profile_.objects)
+        if (object.index == index && object.subIndex == subIndex) return &object;
+    return nullptr;
+}
+
+uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
+    ++reads_;
+    if (index == kDeviceType) {
+        if (subIndex != 0) return sdo::kNoSubIndex;
+        value = profile_.deviceType;
+        return sdo::kOk;
+    }
+    const PdoSlot slot = Locate(index);
+    if (slot.pdo != nullptr) {
+        const PdoParameters& pdo = *slot.pdo;
+        if (slot.mapping) {
+            if (subIndex > kMaxMappingEntries) return sdo::kNoSubIndex;
+            value = subIndex == 0 ? pdo.entriesInUse : pdo.mapping[subIndex - 1];
+            return sdo::kOk;
+        }
+        switch (subIndex) {
+            case 0: value = kCommunicationHighestSub; return sdo::kOk;
+            case kSubCobId: value = pdo.cobId; return sdo::kOk;
+            case kSubTxType: value = pdo.transmissionType; return sdo::kOk;
+            case kSubInhibitTime: value = pdo.inhibitTime; return sdo::kOk;
+            case kSubEventTimer: value = pdo.eventTimer; return sdo::kOk;
+            default: return sdo::kNoSubIndex;
+        }
+    }
+    bool indexExists = false;
+    for (const MappableObject& object : profile_.objects) indexExists = indexExists || object.index == index;
+    if (!indexExists) return sdo::kNoObject;
+    if (FindObject(index, subIndex) == nullptr) return sdo::kNoSubIndex;
+    value = 0;  // process data is not simulated
+    return sdo::kOk;
+}
+
+uint32_t Device::Write(uint16_t index, uint8_t subIndex, uint32_t value) {
+    ++writes_;
+    if (index == kDeviceType) return sdo::kReadOnly;
+    const PdoSlot slot = Locate(index);
+    if (slot.pdo == nullptr) {
+        for (const MappableObject& object : profile_.objects)
+            if (object.index == index) return FindObject(index, subIndex) ? sdo::kOk : sdo::kNoSubIndex;
+        return sdo::kNoObject;
+    }
+    return slot.mapping ? WriteMapping(*slot.pdo, slot.type, subIndex, value)
+                        : WriteCommunication(*slot.pdo, slot.type, subIndex, value);
+}
+
+uint32_t Device::WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) {
+    const bool valid = (pdo.cobId & kCobIdNotValid) == 0;
+    switch (subIndex) {
+        case 0: return sdo::kReadOnly;
+        case kSubCobId: {
+            if ((value & kExtendedFrame) != 0 || (value & 0x1FFFF800) != 0) return sdo::kInvalidValue;
+            const bool makeValid = (value & kCobIdNotValid) == 0;
+            if (makeValid) {
+                if (IsRestrictedCobId(value & kCobIdMask)) return sdo::kInvalidValue;
+                // The identifier of a valid PDO may not change; it has to be made not valid first.
+                if (valid && (value & kCobIdMask) != (pdo.cobId & kCobIdMask)) return sdo::kInvalidValue;
+            }
+            pdo.cobId = value;
+            return sdo::kOk;
+        }
+        case kSubTxType:
+            if (value > 0xFF) return sdo::kValueTooHigh;
+            if (!ValidTransmissionType(type, value)) return sdo::kInvalidValue;
+            pdo.transmissionType = static_cast<uint8_t>(value);
+            return sdo::kOk;
+        case kSubInhibitTime:
+            if (valid) return sdo::kUnsupportedAccess;
+            if (value > 0xFFFF) return sdo::kValueTooHigh;
+            pdo.inhibitTime = static_cast<uint16_t>(value);
+            return sdo::kOk;
+        case kSubEventTimer:
+            if (value > 0xFFFF) return sdo::kValueTooHigh;
+            pdo.eventTimer = static_cast<uint16_t>(value);
+            return sdo::kOk;
+        default: return sdo::kNoSubIndex;
+    }
+}
+
+uint32_t Device::CheckMappingEntry(PdoType type, uint32_t value) const {
+    if (value == 0) return sdo::kOk;  // clears the entry
+    const auto index = static_cast<uint16_t>(value >> 16);
+    const auto subIndex = static_cast<uint8_t>(value >> 8);
+    const auto bits = static_cast<uint8_t>(value);
+    const MappableObject* object = FindObject(index, subIndex);
+    if (object == nullptr) {
+        bool indexExists = false;
+        for (const MappableObject& o : profile_.objects) indexExists = indexExists || o.index == index;
+        return indexExists ? sdo::kNoSubIndex : sdo::kNoObject;
+    }
+    const bool directionOk = type == PdoType::Rx ? object->rxMappable : object->txMappable;
+    if (!directionOk || bits != object->bits) return sdo::kNotMappable;
+    return sdo::kOk;
+}
+
+uint32_t Device::WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) {
+    if (subIndex > kMaxMappingEntries) return sdo::kNoSubIndex;
+    // The mapping may change only while the PDO is not valid.
+    if ((pdo.cobId & kCobIdNotValid) == 0) return sdo::kUnsupportedAccess;
+    if (subIndex == 0) {
+        if (value > kMaxMappingEntries) return sdo::kValueTooHigh;
+        const auto entries = static_cast<uint8_t>(value);
+        for (uint8_t i = 0; i < entries; ++i)
+            if (pdo.mapping[i] == 0) return sdo::kIncompatible;
+        if (TotalBits(pdo, entries) > 64) return sdo::kLengthExceeded;
+        pdo.entriesInUse = entries;
+        return sdo::kOk;
+    }
+    // Entries may be written only while sub-index 0 is 0.
+    if (pdo.entriesInUse != 0) return sdo::kUnsupportedAccess;
+    if (const uint32_t abort = CheckMappingEntry(type, value); abort != sdo::kOk) return abort;
+    pdo.mapping[subIndex - 1] = value;
+    return sdo::kOk;
+}
+
+}  // namespace halbrik

@@ -1,0 +1,3 @@
+#include "MasterContext.h"
+
+MasterContext masterContext;

@@ -1,0 +1,43 @@
+// The eight numeric entry fields of the PDO group: their radix and length, the key filter's
+// decision, and the conversion of their text when a command runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/ControlIds.h"
+
+class IControls;
+
+struct EntryField {
+    int id;
+    int radix;
+    int lengthLimit;
+};
+
+// In the order the dialog limits their lengths.
+inline constexpr std::array<EntryField, 8> kEntryFields{{
+    {IDC_PDO_ID, 16, 3},
+    {IDC_PDO_NO, 10, 3},
+    {IDC_ENTRY, 10, 2},
+    {IDC_ENTRY_DATA, 16, 8},
+    {IDC_NEW_ID, 16, 3},
+    {IDC_TX_TYPE, 10, 3},
+    {IDC_USE_ENTRY, 10, 2},
+    {IDC_EVENT_TIMER, 10, 5},
+}};
+
+inline constexpr uint32_t kBackspace = 8;
+
+// True when a character typed into control `targetId` is to be eaten: the entry fields take only
+// their radix's digits and backspace; other controls take everything.
+bool ConsumesCharacter(int targetId, uint32_t character);
+
+// strtoul's rules in `radix` (leading white space, an optional sign, in radix 16 an optional 0x,
+// digits up to the first non-digit, no digits giving 0), with the result a 32-bit unsigned long
+// gives: the low 32 bits, an overflow saturating at 0xFFFFFFFF.
+uint32_t ConvertText(std::string_view text, int radix);
+
+// The whole text of an entry field converted in its radix.
+uint32_t ReadField(const IControls& controls, int fieldId);
