@@ -1,0 +1,23 @@
+#include "KeyCharacter.h"
+
+#include <QKeyEvent>
+
+std::optional<uint32_t> KeyCharacter(const QKeyEvent& event) {
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier);
+
+    if (key == Qt::Key_Backspace) return 8u;
+    // Ctrl+Alt is AltGr on many layouts and types the layout's printable character.
+    if (ctrl && !alt) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint32_t>(key - Qt::Key_A + 1);
+        return std::nullopt;
+    }
+    if (alt) return std::nullopt;  // menu accelerators type nothing
+    const QString text = event.text();
+    if (text.isEmpty()) return std::nullopt;
+    const char32_t c = text.toUcs4().value(0);
+    if (c < 0x20 || c == 0x7F) return std::nullopt;  // Tab, Enter, Esc, Delete and the like
+    return static_cast<uint32_t>(c);
+}

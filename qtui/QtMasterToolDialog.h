@@ -1,0 +1,57 @@
+// The main dialog rendered with Qt Widgets: builds its controls from the template, carries out the
+// logic's control operations, and turns the operator's actions into the logic's events.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+#include "CMasterToolDlg.h"
+#include "DialogUnits.h"
+#include "IControls.h"
+
+class DialogTemplate;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+class QtMasterToolDialog : public QDialog, public IControls {
+public:
+    QtMasterToolDialog(IMasterLibrary& library, MasterContext& context, QWidget* parent = nullptr);
+    ~QtMasterToolDialog() override;
+
+    // The control with this ID, or null.
+    QWidget* Control(int id) const { return controls_.value(id); }
+    const DialogUnits& Units() const { return units_; }
+
+    // Closing by any way ends here: the logic shuts the master down once.
+    void done(int result) override;
+
+    void Enable(int id, bool enabled) override;
+    void Show(int id, bool visible) override;
+    void ComboSelect(int id, int index) override;
+    int ComboSelected(int id) const override;
+    int ComboCount(int id) const override;
+    std::string ComboItemText(int id, int index) const override;
+    void ComboAppend(int id, const std::string& text) override;
+    void ComboClear(int id) override;
+    void ListAppend(int id, const std::string& line) override;
+    void ListClear(int id) override;
+    std::string EditText(int id) const override;
+    void EditLimit(int id, int characters) override;
+    void MessageBox(const std::string& text, const std::string& caption) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build(const DialogTemplate& dialogTemplate);
+    QComboBox* Combo(int id) const;
+    QLineEdit* Edit(int id) const;
+    QListWidget* List(int id) const;
+
+    CMasterToolDlg logic_;
+    DialogUnits units_;
+    QHash<int, QWidget*> controls_;
+    bool destroyed_ = false;
+};
