@@ -1,4 +1,5 @@
 // Accepted sequences and what the lists and details then show.
+#include <ostream>
 #include <cstdio>
 #include <functional>
 
@@ -14,6 +15,9 @@ struct SequenceCase {
     Strings rx, tx;
     std::vector<std::pair<uint32_t, std::string>> details;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class Accepted : public HalbrikFixture, public ::testing::WithParamInterface<SequenceCase> {};
 

@@ -1,4 +1,5 @@
 // What the library writes into a caller's arrays and pointers, and the accesses it makes.
+#include <ostream>
 #include <algorithm>
 #include <functional>
 
@@ -63,6 +64,9 @@ struct AccessCase {
     std::function<uint16_t()> call;
     uint64_t reads, writes;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
 
 class Accesses : public HalbrikFixture, public ::testing::WithParamInterface<AccessCase> {};
 

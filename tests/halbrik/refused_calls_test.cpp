@@ -1,4 +1,5 @@
 // Calls the library refuses: each fault has its own status, and a refused call changes nothing.
+#include <ostream>
 #include <functional>
 
 #include "HalbrikFixture.h"
@@ -13,6 +14,9 @@ struct RefusedCase {
     std::function<uint16_t()> call;
     uint16_t status;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class Refused : public HalbrikFixture, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -1,4 +1,5 @@
 // The entry fields' key decision and the conversion of their text.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,9 @@ struct KeyCase {
     bool decimalTakes;
     bool hexTakes;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecision : public ::testing::TestWithParam<KeyCase> {};
 
@@ -49,6 +53,9 @@ struct ConversionCase {
     int radix;
     uint32_t value;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class Conversion : public ::testing::TestWithParam<ConversionCase> {};
 

@@ -1,5 +1,7 @@
 // Initial Master and Shutdown through the state table, selection mirroring, failure reporting
 // and the shutdown when the dialog closes.
+#include <ostream>
+
 #include "DialogFixture.h"
 
 namespace {
@@ -28,6 +30,9 @@ struct StateCase {
     const char* to;
     const char* message;  // "" when none
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class StateTable : public DialogFixture, public ::testing::WithParamInterface<StateCase> {};
 
@@ -94,6 +99,9 @@ struct BitRateCase {
     uint16_t factor;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BitRateCase& c, std::ostream* os) { *os << "index " << c.index; }
+
 class BitRates : public DialogFixture, public ::testing::WithParamInterface<BitRateCase> {};
 
 TEST_P(BitRates, ChoosingARateSetsItsCodeAndAddNodePassesItsFactor) {
@@ -153,6 +161,9 @@ struct CloseCase {
     const char* state;
     uint16_t shutdownStatus;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.state << " status " << c.shutdownStatus; }
 
 class CloseInEveryState : public DialogFixture, public ::testing::WithParamInterface<CloseCase> {};
 

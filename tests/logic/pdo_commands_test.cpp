@@ -1,4 +1,6 @@
 // The seven PDO commands: the fields they read, the call they make, and what follows it.
+#include <ostream>
+
 #include "DialogFixture.h"
 
 namespace {
@@ -15,6 +17,9 @@ struct CommandCase {
     Refresh refresh;
     const char* message;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class PdoCommand : public DialogFixture, public ::testing::WithParamInterface<CommandCase> {
 protected:

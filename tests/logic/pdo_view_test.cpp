@@ -1,4 +1,6 @@
 // The PDO list and detail refresh, from the library's answers to what the two views show.
+#include <ostream>
+
 #include "DialogFixture.h"
 
 namespace {
@@ -16,6 +18,9 @@ struct RefreshCase {
     uint16_t currentCobId;
     size_t infoCalls;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 
 class Refresh : public DialogFixture, public ::testing::WithParamInterface<RefreshCase> {};
 
