@@ -39,7 +39,8 @@ void FitCaption(QWidget* widget, const QString& caption, int room) {
     const int width = widget->fontMetrics().horizontalAdvance(caption);
     if (width <= room) return;
     QFont condensed = widget->font();
-    condensed.setStretch(qMax(50, room * 100 / width));
+    // Steps of 10 % keep the number of condensed fonts, and so of glyph caches, small.
+    condensed.setStretch(qMax(50, room * 10 / width * 10));
     widget->setFont(condensed);
 }
 

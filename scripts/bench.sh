@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds optimised and prints the benchmark figures: each library operation against the
+# simulation, then the dialog's start-up beside a bare QDialog under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target halbrik_bench startup_probe startup_bench
+build/release/bench/halbrik_bench
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/startup_bench build/release/bench/startup_probe 15
