@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming
   xvfb xauth x11-apps imagemagick
-  dpkg-dev file
+  dpkg-dev file desktop-file-utils binutils
 )
 
 missing=()
