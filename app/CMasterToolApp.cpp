@@ -41,9 +41,11 @@ public:
 
 int main(int argc, char** argv) {
     if (!HasDisplayFor(Env("QT_QPA_PLATFORM"))) {
+        const char* self = argc > 0 ? argv[0] : "orvandel";
         std::fprintf(stderr,
-                     "orvandel: no display to show the dialog on; run it under Xvfb (xvfb-run -a orvandel) "
-                     "or offscreen (QT_QPA_PLATFORM=offscreen orvandel)\n");
+                     "orvandel: no display to show the dialog on; run it under Xvfb (xvfb-run -a %s) "
+                     "or offscreen (QT_QPA_PLATFORM=offscreen %s)\n",
+                     self, self);
         return 1;
     }
     CMasterToolApp app;
