@@ -8,7 +8,8 @@ std::optional<uint32_t> KeyCharacter(const QKeyEvent& event) {
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
     const bool alt = mods.testFlag(Qt::AltModifier);
 
-    if (key == Qt::Key_Backspace) return 8u;
+    // Ctrl+Backspace types DEL rather than backspace.
+    if (key == Qt::Key_Backspace) return ctrl ? 0x7Fu : 8u;
     // Ctrl+Alt is AltGr on many layouts and types the layout's printable character.
     if (ctrl && !alt) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint32_t>(key - Qt::Key_A + 1);

@@ -107,6 +107,17 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
                 // raise a selection the operator did not make from the list.
                 QObject::disconnect(combo->lineEdit(), QMetaMethod::fromSignal(&QLineEdit::editingFinished), combo,
                                     QMetaMethod());
+                // Editing the text of a closed drop-down leaves no item selected, as the
+                // platform's combo box does; the text stays as typed and no event is raised.
+                QLineEdit* text = combo->lineEdit();
+                connect(text, &QLineEdit::textEdited, combo, [combo, text] {
+                    if (combo->currentIndex() < 0) return;
+                    const QString typed = text->text();
+                    const int cursor = text->cursorPosition();
+                    combo->setCurrentIndex(-1);
+                    text->setText(typed);
+                    text->setCursorPosition(cursor);
+                });
                 combo->addItems(t.ItemsOf(c.name));
                 combo->setCurrentIndex(-1);
                 // The template gives the open drop-down's height; closed, the box is one line high.
@@ -133,6 +144,8 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(this);
                 edit->setAlignment(Qt::AlignCenter);
+                // Every character must come as a key press through the filter, input methods too.
+                edit->setAttribute(Qt::WA_InputMethodEnabled, false);
                 edit->installEventFilter(this);
                 widget = edit;
                 break;

@@ -53,9 +53,11 @@ private Q_SLOTS:
         slot->setFocus();
         slot->lineEdit()->selectAll();
         QTest::keyClicks(slot, QStringLiteral("5"));
+        QCOMPARE(slot->currentIndex(), -1);  // editing leaves no item selected
+        QCOMPARE(slot->currentText(), QStringLiteral("5"));
         QTest::keyClick(slot, Qt::Key_Return);
         QCOMPARE(context_.slot, uint8_t{0});
-        QCOMPARE(slot->currentIndex(), 0);
+        QCOMPARE(slot->currentIndex(), -1);
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(library_.calls, std::vector<std::string>{"ShutdownMaster(0)"});
     }
@@ -67,7 +69,20 @@ private Q_SLOTS:
         QTest::keyClicks(baud, QStringLiteral("1000 kbps"));
         QTest::keyClick(baud, Qt::Key_Tab);
         QCOMPARE(context_.baudCode, uint8_t{0});
-        QCOMPARE(baud->currentIndex(), 0);
+        QCOMPARE(baud->currentText(), QStringLiteral("1000 kbps"));
+    }
+
+    void typingOverThePdoTypeLeavesNoTypeForInstall() {
+        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_INIT_MASTER"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_ADD_NODE"), Qt::LeftButton);
+        auto* type = Find<QComboBox>(*dialog_, "IDC_PDO_TYPE");
+        QCOMPARE(type->currentIndex(), 0);
+        type->setFocus();
+        type->lineEdit()->selectAll();
+        QTest::keyClicks(type, QStringLiteral("TxPDO"));
+        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_INSTALL_PDO"), Qt::LeftButton);
+        QCOMPARE(library_.CallsTo("InstallPDO"), std::vector<std::string>{"InstallPDO(0,1,0,255,0,1)"});
+        QCOMPARE(type->currentText(), QStringLiteral("TxPDO"));
     }
 
     void closingShutsTheSelectedSlotDownOnce_data() {

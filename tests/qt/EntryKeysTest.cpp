@@ -46,6 +46,7 @@ private Q_SLOTS:
         QTest::newRow("shifted letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << int('A');
         QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << int(' ');
         QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b" << 8;
+        QTest::newRow("ctrl+backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << "" << 0x7F;
         QTest::newRow("ctrl+v from Qt Test") << int(Qt::Key_V) << int(Qt::ControlModifier) << "v" << 0x16;
         QTest::newRow("ctrl+v from X") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << 0x16;
         QTest::newRow("ctrl+a") << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << 1;
@@ -81,6 +82,7 @@ private Q_SLOTS:
         QCOMPARE(Find<QLineEdit>(*dialog_, "IDC_ENTRY_DATA")->text(), QStringLiteral("60000108"));
         QLineEdit* timer = Field("IDC_EVENT_TIMER");
         QTest::keyClicks(timer, QStringLiteral("123"));
+        QTest::keyClick(timer, Qt::Key_Backspace, Qt::ControlModifier);  // eaten, as DEL
         QTest::keyClick(timer, Qt::Key_Backspace);
         QTest::keyClick(timer, Qt::Key_Home);
         QTest::keyClick(timer, Qt::Key_Delete);
