@@ -7,14 +7,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QMetaMethod>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QPushButton>
 
 #include "ControlIds.h"
 #include "DialogTemplate.h"
 #include "KeyCharacter.h"
-#include "MultiLineButton.h"
+#include "TemplateControls.h"
 
 // The template and the icon are built into this static library; its user must not lose them.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -31,25 +29,6 @@ void SubstituteDialogFont() {
 }
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
-
-// The substitute font draws Latin text wider than the template's font did. A one-line caption
-// that would be cut short is condensed to fit its room, so that no control moves or grows.
-void FitCaption(QWidget* widget, const QString& caption, int room) {
-    if (caption.contains(u'\n') || room <= 0) return;
-    const int width = widget->fontMetrics().horizontalAdvance(caption);
-    if (width <= room) return;
-    QFont condensed = widget->font();
-    // Steps of 10 % keep the number of condensed fonts, and so of glyph caches, small.
-    condensed.setStretch(qMax(50, room * 10 / width * 10));
-    widget->setFont(condensed);
-}
-
-int ButtonRoom(QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.rect = button->rect();
-    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() - 6;
-}
 
 }  // namespace
 
@@ -82,96 +61,26 @@ QtMasterToolDialog::~QtMasterToolDialog() {
 }
 
 void QtMasterToolDialog::Build(const DialogTemplate& t) {
-    const int lineHeight = fontMetrics().height();
     QHash<QString, QWidget*> byName;
     QList<QPair<QLabel*, QString>> labels;
     for (const TemplateControl& c : t.controls) {
-        QRect pixels = units_.ToPixels(c.units);
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-            case ControlKind::Label: {
-                auto* label = new QLabel(c.caption, this);
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                if (!c.labels.isEmpty()) labels.append({label, c.labels});
-                widget = label;
-                break;
-            }
-            case ControlKind::Combo: {
-                auto* combo = new QComboBox(this);
-                combo->setEditable(true);
-                combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->setCompleter(nullptr);
-                combo->setDuplicatesEnabled(true);
-                // Leaving or pressing Enter in the edit field would select a matching item and
-                // raise a selection the operator did not make from the list.
-                QObject::disconnect(combo->lineEdit(), QMetaMethod::fromSignal(&QLineEdit::editingFinished), combo,
-                                    QMetaMethod());
-                // Editing the text of a closed drop-down leaves no item selected, as the
-                // platform's combo box does; the text stays as typed and no event is raised.
-                QLineEdit* text = combo->lineEdit();
-                connect(text, &QLineEdit::textEdited, combo, [combo, text] {
-                    if (combo->currentIndex() < 0) return;
-                    const QString typed = text->text();
-                    const int cursor = text->cursorPosition();
-                    combo->setCurrentIndex(-1);
-                    text->setText(typed);
-                    text->setCursorPosition(cursor);
-                });
-                combo->addItems(t.ItemsOf(c.name));
-                combo->setCurrentIndex(-1);
-                // The template gives the open drop-down's height; closed, the box is one line high.
-                const int closed = lineHeight + 8;
-                combo->setMaxVisibleItems(qMax(1, (pixels.height() - closed) / lineHeight));
-                pixels.setHeight(closed);
-                const int id = c.id;
-                connect(combo, &QComboBox::activated, this, [this, id] { logic_.OnSelChange(id); });
-                widget = combo;
-                break;
-            }
-            case ControlKind::Button:
-            case ControlKind::MultiLineButton: {
-                QPushButton* button = c.kind == ControlKind::Button ? new QPushButton(c.caption, this)
-                                                                    : new MultiLineButton(c.caption, this);
-                button->setAutoDefault(false);
-                button->setDefault(false);
-                button->setFocusPolicy(Qt::StrongFocus);
-                const int id = c.id;
-                connect(button, &QPushButton::clicked, this, [this, id] { logic_.OnClicked(id); });
-                widget = button;
-                break;
-            }
-            case ControlKind::Edit: {
-                auto* edit = new QLineEdit(this);
-                edit->setAlignment(Qt::AlignCenter);
-                // Every character must come as a key press through the filter, input methods too.
-                edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-                edit->installEventFilter(this);
-                widget = edit;
-                break;
-            }
-            case ControlKind::ListBox: {
-                auto* list = new QListWidget(this);
-                list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                list->setFocusPolicy(Qt::StrongFocus);
-                widget = list;
-                break;
-            }
+        QWidget* widget = CreateControl(this, c, units_, t.ItemsOf(c.name));
+        if (c.kind == ControlKind::Label) {
+            if (!c.labels.isEmpty()) labels.append({static_cast<QLabel*>(widget), c.labels});
+            continue;
         }
-        widget->setGeometry(pixels);
-        if (auto* label = qobject_cast<QLabel*>(widget)) FitCaption(label, c.caption, pixels.width());
-        if (c.kind == ControlKind::Button) {
-            auto* button = static_cast<QPushButton*>(widget);
-            FitCaption(button, c.caption, ButtonRoom(button));
-        }
-        if (!c.name.isEmpty()) {
-            widget->setObjectName(c.name);
-            widget->setProperty("controlId", c.id);
-            controls_.insert(c.id, widget);
-            byName.insert(c.name, widget);
-        }
+        widget->setObjectName(c.name);
+        widget->setProperty("controlId", c.id);
+        controls_.insert(c.id, widget);
+        byName.insert(c.name, widget);
+        const int id = c.id;
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            connect(combo, &QComboBox::activated, this, [this, id] { logic_.OnSelChange(id); });
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            connect(button, &QPushButton::clicked, this, [this, id] { logic_.OnClicked(id); });
+        if (qobject_cast<QLineEdit*>(widget)) widget->installEventFilter(this);
     }
+    // Each label names the control it stands before, for screen readers and for finding it.
     for (const auto& [label, name] : labels) label->setBuddy(byName.value(name));
 }
 
