@@ -10,12 +10,11 @@ std::optional<uint32_t> KeyCharacter(const QKeyEvent& event) {
 
     // Ctrl+Backspace types DEL rather than backspace.
     if (key == Qt::Key_Backspace) return ctrl ? 0x7Fu : 8u;
-    // Ctrl+Alt is AltGr on many layouts and types the layout's printable character.
+    // Ctrl+Alt is AltGr on many layouts and types the layout's printable character, as below.
     if (ctrl && !alt) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint32_t>(key - Qt::Key_A + 1);
         return std::nullopt;
     }
-    if (alt) return std::nullopt;  // menu accelerators type nothing
     const QString text = event.text();
     if (text.isEmpty()) return std::nullopt;
     const char32_t c = text.toUcs4().value(0);

@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("end") << int(Qt::Key_End) << 0 << "" << -1;
         QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << -1;
         QTest::newRow("altgr character") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@"
-                                         << -1;
+                                         << int('@');
+        QTest::newRow("alt+letter") << int(Qt::Key_G) << int(Qt::AltModifier) << "g" << int('g');
     }
 
     void keyCharacter() {
