@@ -17,7 +17,6 @@ private Q_SLOTS:
         QtMasterToolDialog dialog(library, masterContext);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto click = [&](const char* name) { QTest::mouseClick(Find<QPushButton>(dialog, name), Qt::LeftButton); };
         auto type = [&](const char* name, const char* text) {
             auto* edit = Find<QLineEdit>(dialog, name);
             edit->setFocus();
@@ -26,14 +25,14 @@ private Q_SLOTS:
         };
         auto* list = Find<QComboBox>(dialog, "IDC_PDO_LIST");
         auto* detail = Find<QListWidget>(dialog, "IDC_PDO_INFO");
-        click("IDC_INIT_MASTER");
-        click("IDC_ADD_NODE");
+        Click(dialog, "IDC_INIT_MASTER");
+        Click(dialog, "IDC_ADD_NODE");
         const QStringList rx = Items(list);
 
         type("IDC_PDO_ID", "1c1");
         type("IDC_PDO_NO", "5");
         Choose(Find<QComboBox>(dialog, "IDC_PDO_TYPE"), 1);
-        click("IDC_INSTALL_PDO");
+        Click(dialog, "IDC_INSTALL_PDO");
         QCOMPARE(Items(list), rx);  // a TxPDO does not refresh the RxPDO list
 
         Choose(Find<QComboBox>(dialog, "IDC_LIST_TYPE"), 1);
@@ -43,19 +42,19 @@ private Q_SLOTS:
 
         type("IDC_ENTRY", "1");
         type("IDC_ENTRY_DATA", "64010510");
-        click("IDC_DYNAMIC_PDO");
+        Click(dialog, "IDC_DYNAMIC_PDO");
         QCOMPARE(Lines(detail).value(3), QStringLiteral("Entry 1: 64010510"));
 
         type("IDC_TX_TYPE", "300");
-        click("IDC_SET_TX_TYPE");
+        Click(dialog, "IDC_SET_TX_TYPE");
         QCOMPARE(Lines(detail).value(0), QStringLiteral("Transmission Type: 44"));
 
         type("IDC_EVENT_TIMER", "250");
-        click("IDC_SET_EVENT_TIMER");
+        Click(dialog, "IDC_SET_EVENT_TIMER");
         QCOMPARE(Lines(detail).value(1), QStringLiteral("Event Timer: 250"));
 
         type("IDC_NEW_ID", "1d1");
-        click("IDC_CHANGE_PDO_ID");
+        Click(dialog, "IDC_CHANGE_PDO_ID");
         QCOMPARE(Items(list), QStringList({"181", "281", "381", "481", "1D1"}));
         QCOMPARE(list->currentIndex(), 0);
         dialog.close();

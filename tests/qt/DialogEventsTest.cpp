@@ -73,14 +73,14 @@ private Q_SLOTS:
     }
 
     void typingOverThePdoTypeLeavesNoTypeForInstall() {
-        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_INIT_MASTER"), Qt::LeftButton);
-        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_ADD_NODE"), Qt::LeftButton);
+        Click(*dialog_, "IDC_INIT_MASTER");
+        Click(*dialog_, "IDC_ADD_NODE");
         auto* type = Find<QComboBox>(*dialog_, "IDC_PDO_TYPE");
         QCOMPARE(type->currentIndex(), 0);
         type->setFocus();
         type->lineEdit()->selectAll();
         QTest::keyClicks(type, QStringLiteral("TxPDO"));
-        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_INSTALL_PDO"), Qt::LeftButton);
+        Click(*dialog_, "IDC_INSTALL_PDO");
         QCOMPARE(library_.CallsTo("InstallPDO"), std::vector<std::string>{"InstallPDO(0,1,0,255,0,1)"});
         QCOMPARE(type->currentText(), QStringLiteral("TxPDO"));
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
             QCOMPARE(box->parentWidget(), dialog_);
             box->accept();
         });
-        QTest::mouseClick(Find<QPushButton>(*dialog_, "IDC_INIT_MASTER"), Qt::LeftButton);
+        Click(*dialog_, "IDC_INIT_MASTER");
         QCOMPARE(text, QStringLiteral("Initial Error, = 65535"));
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(icon, QMessageBox::NoIcon);

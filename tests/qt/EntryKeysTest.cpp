@@ -30,8 +30,8 @@ private Q_SLOTS:
         dialog_->show();
         dialog_->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_));
-        QTest::mouseClick(Find<QWidget>(*dialog_, "IDC_INIT_MASTER"), Qt::LeftButton);
-        QTest::mouseClick(Find<QWidget>(*dialog_, "IDC_ADD_NODE"), Qt::LeftButton);
+        Click(*dialog_, "IDC_INIT_MASTER");
+        Click(*dialog_, "IDC_ADD_NODE");
         QVERIFY(Find<QLineEdit>(*dialog_, "IDC_TX_TYPE")->isEnabled());
     }
     void cleanup() { delete dialog_; }

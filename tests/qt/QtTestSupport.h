@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +15,11 @@ T* Find(const QWidget& dialog, const char* name) {
     T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
     if (widget == nullptr) qFatal("no control named %s", name);
     return widget;
+}
+
+// The operator clicks the push button named `name`.
+inline void Click(const QWidget& dialog, const char* name) {
+    QTest::mouseClick(Find<QPushButton>(dialog, name), Qt::LeftButton);
 }
 
 // The operator picks item `index` with the arrow keys on the closed box.

@@ -16,15 +16,14 @@ private Q_SLOTS:
         QtMasterToolDialog dialog(library, masterContext);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto click = [&](const char* name) { QTest::mouseClick(Find<QPushButton>(dialog, name), Qt::LeftButton); };
         auto* list = Find<QComboBox>(dialog, "IDC_PDO_LIST");
         auto* detail = Find<QListWidget>(dialog, "IDC_PDO_INFO");
 
-        click("IDC_INIT_MASTER");
+        Click(dialog, "IDC_INIT_MASTER");
         QVERIFY(Find<QPushButton>(dialog, "IDC_SHUTDOWN")->isVisible());
         QVERIFY(Find<QComboBox>(dialog, "IDC_NODE_ID")->isEnabled());
 
-        click("IDC_ADD_NODE");
+        Click(dialog, "IDC_ADD_NODE");
         QCOMPARE(Items(list), QStringList({"201", "301", "401", "501"}));
         QCOMPARE(list->currentIndex(), 0);
         QCOMPARE(Find<QComboBox>(dialog, "IDC_LIST_TYPE")->currentText(), QStringLiteral("RxPDO"));
@@ -43,17 +42,17 @@ private Q_SLOTS:
         QCOMPARE(Items(list), QStringList({"181", "281", "381", "481"}));
         QCOMPARE(Lines(detail).value(3), QStringLiteral("Entry 1: 60000108"));
 
-        click("IDC_REMOVE_NODE");
+        Click(dialog, "IDC_REMOVE_NODE");
         QVERIFY(!list->isEnabled());
         QCOMPARE(Items(list), QStringList({"181", "281", "381", "481"}));
 
         Choose(Find<QComboBox>(dialog, "IDC_NODE_ID"), 2);  // "    3"
-        click("IDC_ADD_NODE");
+        Click(dialog, "IDC_ADD_NODE");
         QCOMPARE(Find<QComboBox>(dialog, "IDC_LIST_TYPE")->currentText(), QStringLiteral("RxPDO"));
         QCOMPARE(Items(list), QStringList({"203"}));
         QCOMPARE(Lines(detail).value(0), QStringLiteral("Transmission Type: 1"));
 
-        click("IDC_SHUTDOWN");
+        Click(dialog, "IDC_SHUTDOWN");
         QVERIFY(Find<QPushButton>(dialog, "IDC_INIT_MASTER")->isVisible());
         QVERIFY(!Find<QPushButton>(dialog, "IDC_ADD_NODE")->isEnabled());
         QVERIFY(Find<QComboBox>(dialog, "IDC_SLOT")->isEnabled());
