@@ -49,7 +49,12 @@ enum {
     HALBRIK_BAD_TX_TYPE = 21,        /* reserved transmission type (241 to 251; 252 and 253 on an RxPDO) */
     HALBRIK_BAD_EVENT_TIMER = 22,    /* event timer above 65535 */
     HALBRIK_BAD_PDO_TYPE = 23,       /* PDO type other than 0 (RxPDO) or 1 (TxPDO) */
-    HALBRIK_DEVICE_REFUSED = 24      /* the device refused an access for a reason not listed above */
+    HALBRIK_DEVICE_REFUSED = 24,     /* the device refused an access for a reason not listed above */
+    HALBRIK_PROTOCOL_ERROR = 25,     /* the node answered with a frame that breaks the SDO protocol; the master aborted the transfer */
+    HALBRIK_WRONG_DEVICE_STATE = 26, /* the device refused the change in its present state (abort 0x08000022): put it in PRE-OPERATIONAL */
+    HALBRIK_DEVICE_LEFT_CHANGED = 27, /* the operation failed part-way and the device may hold some of its changes */
+    HALBRIK_BAD_BUS_SETTING = 28,    /* the slot's bus setting does not parse */
+    HALBRIK_BUS_UNAVAILABLE = 29     /* the slot's CAN bus cannot be opened, or was lost */
 };
 
 /* mode: 0, the only mode; baudCode: 0..7 = 10, 20, 50, 125, 250, 500, 800, 1000 kbit/s. */

@@ -1,0 +1,33 @@
+// What the master needs of a CAN bus: send a frame, and wait for one until a deadline. The virtual
+// bus, SocketCAN and socketcand all stand behind this one interface.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "CanFrame.h"
+
+namespace halbrik::can {
+
+// A time on the transport's own clock: virtual on the simulated bus, monotonic on a real one.
+using BusTime = std::chrono::microseconds;
+
+enum class BusResult : uint8_t {
+    Ok,        // the frame went out, or one came in
+    TimedOut,  // nothing came by the deadline, or no node acknowledged on the bus
+    Down,      // the bus or the connection to it is gone; every later call fails the same way
+};
+
+class ICanTransport {
+public:
+    virtual ~ICanTransport() = default;
+
+    virtual BusTime Now() = 0;
+    // Waits for room to send until the deadline.
+    virtual BusResult Send(const CanFrame& frame, BusTime deadline) = 0;
+    // Waits for the next frame until the deadline; a deadline not after Now() only takes a frame
+    // that is already waiting.
+    virtual BusResult Receive(CanFrame& frame, BusTime deadline) = 0;
+};
+
+}  // namespace halbrik::can
