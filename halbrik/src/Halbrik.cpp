@@ -6,8 +6,9 @@
 
 #include "Simulation.h"
 
-using halbrik::MasterInSlot;
 using halbrik::MasterModule;
+using halbrik::Slot;
+using halbrik::SlotAt;
 
 namespace {
 
@@ -17,10 +18,10 @@ constexpr uint8_t kCallerArray = 10;
 // Runs `operation` on the slot's master once the slot and the call flag have been checked.
 template <typename Operation>
 uint16_t OnMaster(uint8_t slot, uint8_t flag, Operation operation) {
-    MasterModule* master = MasterInSlot(slot);
-    if (master == nullptr) return HALBRIK_BAD_SLOT;
+    Slot* s = SlotAt(slot);
+    if (s == nullptr) return HALBRIK_BAD_SLOT;
     if (flag != kBlockingCall) return HALBRIK_BAD_ARGUMENT;
-    return operation(*master);
+    return operation(s->Master());
 }
 
 uint16_t ListPdos(uint8_t slot, uint8_t node, halbrik::PdoType type, uint8_t* count, uint16_t* cobIds,
@@ -41,12 +42,15 @@ uint16_t ListPdos(uint8_t slot, uint8_t node, halbrik::PdoType type, uint8_t* co
 extern "C" {
 
 uint16_t InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
-    return OnMaster(slot, flag, [&](MasterModule& m) { return m.Init(mode, baudCode); });
+    Slot* s = SlotAt(slot);
+    if (s == nullptr) return HALBRIK_BAD_SLOT;
+    if (flag != kBlockingCall) return HALBRIK_BAD_ARGUMENT;
+    return s->Init(mode, baudCode);
 }
 
 uint16_t ShutdownMaster(uint8_t slot) {
-    MasterModule* master = MasterInSlot(slot);
-    return master == nullptr ? uint16_t{HALBRIK_BAD_SLOT} : master->Shutdown();
+    Slot* s = SlotAt(slot);
+    return s == nullptr ? uint16_t{HALBRIK_BAD_SLOT} : s->Shutdown();
 }
 
 uint16_t AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs,

@@ -7,26 +7,26 @@ namespace halbrik {
 
 namespace {
 
-// Built on first use, so the simulation costs nothing until the program calls into it.
-std::array<std::unique_ptr<MasterModule>, kSlots>& Slots() {
-    static std::array<std::unique_ptr<MasterModule>, kSlots> slots;
+// Built on first use, so a slot costs nothing until the program calls into it.
+std::array<std::unique_ptr<Slot>, kSlots>& Slots() {
+    static std::array<std::unique_ptr<Slot>, kSlots> slots;
     return slots;
 }
 
 }  // namespace
 
-MasterModule* MasterInSlot(uint8_t slot) {
+Slot* SlotAt(uint8_t slot) {
     if (slot >= kSlots) return nullptr;
-    auto& master = Slots()[slot];
-    if (!master) master = std::make_unique<MasterModule>();
-    return master.get();
+    auto& entry = Slots()[slot];
+    if (!entry) entry = std::make_unique<Slot>(slot);
+    return entry.get();
 }
 
 AccessCount Accesses() {
     AccessCount count;
-    for (const auto& master : Slots()) {
-        if (!master) continue;
-        for (const auto& device : master->Bus()) {
+    for (const auto& slot : Slots()) {
+        if (!slot) continue;
+        for (const auto& device : slot->Simulated().Devices()) {
             count.reads += device->Reads();
             count.writes += device->Writes();
         }
@@ -34,8 +34,15 @@ AccessCount Accesses() {
     return count;
 }
 
+uint64_t Frames() {
+    uint64_t frames = 0;
+    for (const auto& slot : Slots())
+        if (slot) frames += slot->Simulated().Bus().Frames();
+    return frames;
+}
+
 void ResetSimulation() {
-    for (auto& master : Slots()) master.reset();
+    for (auto& slot : Slots()) slot.reset();
 }
 
 }  // namespace halbrik

@@ -1,25 +1,28 @@
-// The library's simulated world: eight slots, each a master module on a bus of its own.
+// The library's slots as tests and benchmarks see them: eight slots, each with a master module
+// and a simulated bus of its own.
 #pragma once
 
 #include <cstdint>
 
-#include "MasterModule.h"
+#include "Slot.h"
 
 namespace halbrik {
 
 constexpr uint8_t kSlots = 8;
 
-// The master in a slot, or null for a slot outside 0 to 7.
-MasterModule* MasterInSlot(uint8_t slot);
+// The slot, or null for a slot outside 0 to 7.
+Slot* SlotAt(uint8_t slot);
 
-// Object-dictionary accesses made on every bus since start or since the last reset.
+// Object-dictionary accesses the simulated devices answered since start or the last reset.
 struct AccessCount {
     uint64_t reads = 0;
     uint64_t writes = 0;
 };
 AccessCount Accesses();
+// Frames sent on every simulated bus since start or the last reset.
+uint64_t Frames();
 
-// Puts every slot and every device back as they were at start; for tests and benchmarks.
+// Puts every slot and every device back as they were at start.
 void ResetSimulation();
 
 }  // namespace halbrik

@@ -54,7 +54,7 @@ std::string Detail(uint32_t cobId, uint8_t slot) {
 
 std::string BusConfiguration(uint8_t slot) {
     std::string text;
-    for (const auto& device : halbrik::MasterInSlot(slot)->Bus()) {
+    for (const auto& device : halbrik::SlotAt(slot)->Simulated().Devices()) {
         text += "node " + std::to_string(device->NodeId()) + "\n";
         for (const auto& pdo : device->Profile().rxPdos) text += " rx " + Describe(pdo) + "\n";
         for (const auto& pdo : device->Profile().txPdos) text += " tx " + Describe(pdo) + "\n";

@@ -3,25 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "objects/PdoObjects.h"
+#include "sdo/IObjectDictionary.h"
+
 namespace halbrik {
-
-constexpr uint32_t kCobIdNotValid = 0x80000000u;  // bit 31 of a PDO's COB-ID sub-index
-constexpr uint8_t kMaxMappingEntries = 8;
-constexpr uint16_t kRxPdoCommunication = 0x1400;
-constexpr uint16_t kRxPdoMapping = 0x1600;
-constexpr uint16_t kTxPdoCommunication = 0x1800;
-constexpr uint16_t kTxPdoMapping = 0x1A00;
-
-// Sub-indices of a PDO communication parameter record.
-constexpr uint8_t kSubCobId = 1;
-constexpr uint8_t kSubTxType = 2;
-constexpr uint8_t kSubInhibitTime = 3;
-constexpr uint8_t kSubEventTimer = 5;
-
-enum class PdoType : uint8_t { Rx = 0, Tx = 1 };
 
 // An application object that may be mapped into PDOs. Rx-mappable objects are written by the bus
 // (outputs), Tx-mappable ones are read onto it (inputs).
@@ -51,17 +40,18 @@ struct DeviceProfile {
     std::vector<MappableObject> objects;
 };
 
-constexpr uint32_t MappingValue(uint16_t index, uint8_t subIndex, uint8_t bits) {
-    return uint32_t{index} << 16 | uint32_t{subIndex} << 8 | bits;
-}
-
-class Device {
+class Device final : public sdo::IObjectDictionary {
 public:
     explicit Device(DeviceProfile profile);
 
     // Each access answers 0 or an SDO abort code; a failed write changes nothing.
     uint32_t Read(uint16_t index, uint8_t subIndex, uint32_t& value);
     uint32_t Write(uint16_t index, uint8_t subIndex, uint32_t value);
+
+    // The same accesses as bytes, as the device's SDO server makes them. A download must carry
+    // the object's own size; 0x1008 holds the device's name.
+    uint32_t Upload(uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data) override;
+    uint32_t Download(uint16_t index, uint8_t subIndex, std::span<const uint8_t> data, bool sizeGiven) override;
 
     uint8_t NodeId() const { return profile_.nodeId; }
     const DeviceProfile& Profile() const { return profile_; }
@@ -76,6 +66,7 @@ private:
     };
     PdoSlot Locate(uint16_t index);
     const MappableObject* FindObject(uint16_t index, uint8_t subIndex) const;
+    uint8_t SizeOf(uint16_t index, uint8_t subIndex);
     uint32_t WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
     uint32_t WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
     uint32_t CheckMappingEntry(PdoType type, uint32_t value) const;

@@ -2,17 +2,16 @@
 
 #include <utility>
 
-#include "SdoAbort.h"
+#include "sdo/SdoAbort.h"
 
 namespace halbrik {
 
 namespace {
 
-constexpr uint16_t kDeviceType = 0x1000;
+constexpr uint16_t kDeviceType = kDeviceTypeObject;
+constexpr uint16_t kDeviceName = 0x1008;
 constexpr uint8_t kCommunicationHighestSub = 5;
-constexpr uint32_t kCobIdMask = 0x7FF;
-constexpr uint32_t kExtendedFrame = 1u << 29;
-constexpr uint16_t kPdoRecordsPerKind = 0x200;
+constexpr uint32_t kExtendedFrame = kCobIdExtended;
 
 bool ValidTransmissionType(PdoType type, uint32_t value) {
     if (value <= 240 || value >= 254) return true;
@@ -93,6 +92,47 @@ uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
     if (FindObject(index, subIndex) == nullptr) return sdo::kNoSubIndex;
     value = 0;  // process data is not simulated
     return sdo::kOk;
+}
+
+uint8_t Device::SizeOf(uint16_t index, uint8_t subIndex) {
+    if (index == kDeviceType) return 4;
+    const PdoSlot slot = Locate(index);
+    if (slot.pdo != nullptr) {
+        if (slot.mapping) return subIndex == 0 ? 1 : 4;
+        switch (subIndex) {
+            case kSubCobId: return 4;
+            case kSubInhibitTime:
+            case kSubEventTimer: return 2;
+            case 0:
+            case kSubTxType: return 1;
+            default: return 0;
+        }
+    }
+    const MappableObject* object = FindObject(index, subIndex);
+    return object == nullptr ? 0 : static_cast<uint8_t>((object->bits + 7) / 8);
+}
+
+uint32_t Device::Upload(uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data) {
+    data.clear();
+    if (index == kDeviceName) {
+        if (subIndex != 0) return sdo::kNoSubIndex;
+        data.assign(profile_.description.begin(), profile_.description.end());
+        return sdo::kOk;
+    }
+    uint32_t value = 0;
+    if (const uint32_t abort = Read(index, subIndex, value); abort != sdo::kOk) return abort;
+    for (uint8_t i = 0; i < SizeOf(index, subIndex); ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return sdo::kOk;
+}
+
+uint32_t Device::Download(uint16_t index, uint8_t subIndex, std::span<const uint8_t> data, bool sizeGiven) {
+    if (index == kDeviceName) return subIndex == 0 ? sdo::kReadOnly : sdo::kNoSubIndex;
+    const uint8_t size = SizeOf(index, subIndex);
+    if (size != 0 && sizeGiven && data.size() != size) return sdo::kLengthMismatch;
+    if (data.size() > 4) return sdo::kLengthMismatch;
+    uint32_t value = 0;
+    for (size_t i = 0; i < data.size(); ++i) value |= uint32_t{data[i]} << (8 * i);
+    return Write(index, subIndex, value);
 }
 
 uint32_t Device::Write(uint16_t index, uint8_t subIndex, uint32_t value) {

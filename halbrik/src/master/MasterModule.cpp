@@ -2,118 +2,89 @@
 
 #include <algorithm>
 
-#include "Devices.h"
+#include "AccessStatus.h"
 #include "Halbrik.h"
-#include "SdoAbort.h"
+#include "WriteSequence.h"
+#include "sdo/SdoAbort.h"
 
 namespace halbrik {
 
 namespace {
 
 constexpr uint8_t kNodeModeCanOpen = 1;
-constexpr uint16_t kMaxPdoNumber = 0x200;
-constexpr uint32_t kCobIdMask = 0x7FF;
+constexpr uint16_t kMaxPdoNumber = kPdoRecordsPerKind;
 // Bit-timing factor a node must be given for each of the master's bit-rate codes.
 constexpr uint16_t kBaudFactors[] = {15, 7, 3, 1, 1, 0, 0, 0};
+// Sizes of the entries the master writes, in bytes.
+constexpr uint8_t kU8 = 1;
+constexpr uint8_t kU16 = 2;
+constexpr uint8_t kU32 = 4;
+constexpr uint32_t kMaxEventTimer = 0xFFFF;
 
 bool IsValid(uint32_t cobId) { return (cobId & kCobIdNotValid) == 0; }
 
-uint16_t CommunicationIndex(PdoType type, uint16_t number) {
-    return static_cast<uint16_t>((type == PdoType::Rx ? kRxPdoCommunication : kTxPdoCommunication) + number);
+uint16_t CobIdStatus(uint32_t abortCode) {
+    return abortCode == sdo::kInvalidValue ? HALBRIK_RESTRICTED_COB_ID : HALBRIK_DEVICE_REFUSED;
 }
 
-uint16_t MappingIndex(PdoType type, uint16_t number) {
-    return static_cast<uint16_t>((type == PdoType::Rx ? kRxPdoMapping : kTxPdoMapping) + number);
+uint16_t TxTypeStatus(uint32_t abortCode) {
+    return abortCode == sdo::kInvalidValue ? HALBRIK_BAD_TX_TYPE : HALBRIK_DEVICE_REFUSED;
 }
 
-uint16_t MappingStatus(uint32_t abort) {
-    switch (abort) {
-        case sdo::kNoObject:
-        case sdo::kNoSubIndex: return HALBRIK_NO_SUCH_OBJECT;
-        case sdo::kNotMappable: return HALBRIK_NOT_MAPPABLE;
-        case sdo::kLengthExceeded: return HALBRIK_MAPPING_TOO_LONG;
-        case sdo::kIncompatible: return HALBRIK_ENTRIES_NOT_WRITTEN;
-        case sdo::kValueTooHigh: return HALBRIK_BAD_ENTRY;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
+uint16_t EventTimerStatus(uint32_t abortCode) {
+    return abortCode == sdo::kValueTooHigh ? HALBRIK_BAD_EVENT_TIMER : HALBRIK_DEVICE_REFUSED;
 }
 
-// The writes of one operation, undone in reverse order unless the operation completes, so that a
-// failed operation leaves the device as it found it.
-class WriteSequence {
-public:
-    explicit WriteSequence(Device& device) : device_(device) {}
-    WriteSequence(const WriteSequence&) = delete;
-    WriteSequence& operator=(const WriteSequence&) = delete;
-    ~WriteSequence() {
-        if (committed_) return;
-        for (auto step = done_.rbegin(); step != done_.rend(); ++step)
-            device_.Write(step->index, step->subIndex, step->before);
-    }
-
-    uint32_t Write(uint16_t index, uint8_t subIndex, uint32_t value, uint32_t before) {
-        const uint32_t abort = device_.Write(index, subIndex, value);
-        if (abort == sdo::kOk) done_.push_back({index, subIndex, before});
-        return abort;
-    }
-    void Commit() { committed_ = true; }
-
-private:
-    struct Step {
-        uint16_t index;
-        uint8_t subIndex;
-        uint32_t before;
-    };
-    Device& device_;
-    std::vector<Step> done_;
-    bool committed_ = false;
-};
+uint16_t PdoNumberStatus(uint32_t abortCode) {
+    return abortCode == sdo::kNoObject ? HALBRIK_BAD_PDO_NUMBER : HALBRIK_DEVICE_REFUSED;
+}
 
 }  // namespace
 
-MasterModule::MasterModule() {
-    for (DeviceProfile& profile : StandardDevices()) bus_.push_back(std::make_unique<Device>(std::move(profile)));
-}
-
-uint16_t MasterModule::Init(uint8_t mode, uint8_t baudCode) {
+uint16_t MasterModule::CheckInit(uint8_t mode, uint8_t baudCode) const {
     if (mode != 0) return HALBRIK_BAD_ARGUMENT;
     if (baudCode >= std::size(kBaudFactors)) return HALBRIK_BAD_BIT_RATE;
-    if (running_) return HALBRIK_ALREADY_RUNNING;
-    running_ = true;
-    baudCode_ = baudCode;
+    if (Running()) return HALBRIK_ALREADY_RUNNING;
     return HALBRIK_OK;
 }
 
+void MasterModule::Start(sdo::IObjectAccess& access, uint8_t baudCode) {
+    access_ = &access;
+    baudCode_ = baudCode;
+}
+
 uint16_t MasterModule::Shutdown() {
-    if (!running_) return HALBRIK_NOT_RUNNING;
-    running_ = false;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
+    access_ = nullptr;
     added_.clear();
     return HALBRIK_OK;
 }
 
 uint16_t MasterModule::CheckNode(uint8_t node) const {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
     if (added_.count(node) == 0) return HALBRIK_NODE_NOT_ADDED;
     return HALBRIK_OK;
 }
 
 uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
     if (nodeMode != kNodeModeCanOpen || sdoTimeoutMs == 0) return HALBRIK_BAD_ARGUMENT;
     if (baudFactor != kBaudFactors[baudCode_]) return HALBRIK_BAD_BIT_RATE;
     if (added_.count(node) != 0) return HALBRIK_NODE_ALREADY_ADDED;
-    auto device = std::find_if(bus_.begin(), bus_.end(), [node](const auto& d) { return d->NodeId() == node; });
-    if (device == bus_.end()) return HALBRIK_NO_ANSWER;
+    access_->SetTimeout(node, std::chrono::milliseconds(sdoTimeoutMs));
 
-    // The device type answers whether the node is there; then the master learns its PDOs.
-    AddedNode added{device->get(), {}};
+    // The device type answers whether the node is there; then the master learns its PDOs, up to
+    // the first communication record the device does not have.
+    AddedNode added{node, {}};
     uint32_t value = 0;
-    if ((*device)->Read(0x1000, 0, value) != sdo::kOk) return HALBRIK_DEVICE_REFUSED;
+    if (const sdo::AccessResult r = access_->Read(node, kDeviceTypeObject, 0, value); !r.Ok()) return StatusOf(r);
     for (PdoType type : {PdoType::Rx, PdoType::Tx}) {
         for (uint16_t number = 0; number < kMaxPdoNumber; ++number) {
-            if ((*device)->Read(CommunicationIndex(type, number), kSubCobId, value) != sdo::kOk) break;
+            const sdo::AccessResult r = access_->Read(node, CommunicationIndex(type, number), kSubCobId, value);
+            if (r.outcome == sdo::Outcome::Aborted && r.abortCode != sdo::kDeviceState) break;
+            if (!r.Ok()) return StatusOf(r);
             added.pdos.push_back({type, number, value});
         }
     }
@@ -130,7 +101,7 @@ uint16_t MasterModule::RemoveNode(uint8_t node) {
 MasterModule::Target MasterModule::FindInNode(AddedNode& node, uint16_t cobId, const PdoType* type) {
     for (KnownPdo& pdo : node.pdos) {
         if (type != nullptr && pdo.type != *type) continue;
-        if (IsValid(pdo.cobId) && (pdo.cobId & kCobIdMask) == cobId) return {node.device, &pdo, &node};
+        if (IsValid(pdo.cobId) && (pdo.cobId & kCobIdMask) == cobId) return {node.id, &pdo, &node};
     }
     return {};
 }
@@ -156,17 +127,15 @@ uint16_t MasterModule::InstallPdo(uint8_t node, uint32_t cobId, uint8_t type, ui
     AddedNode& added = added_.at(node);
     const auto pdoType = static_cast<PdoType>(type);
     const auto number = static_cast<uint16_t>(pdoNumber - 1);
+    const uint16_t index = CommunicationIndex(pdoType, number);
     uint32_t current = 0;
-    const uint32_t abort = added.device->Read(CommunicationIndex(pdoType, number), kSubCobId, current);
-    if (abort == sdo::kNoObject) return HALBRIK_BAD_PDO_NUMBER;
-    if (abort != sdo::kOk) return HALBRIK_DEVICE_REFUSED;
+    if (const sdo::AccessResult r = access_->Read(node, index, kSubCobId, current); !r.Ok())
+        return StatusOf(r, PdoNumberStatus);
     if (IsValid(current)) return HALBRIK_PDO_ALREADY_VALID;
     if (CobIdTaken(added, cobId, nullptr)) return HALBRIK_COB_ID_IN_USE;
-    switch (added.device->Write(CommunicationIndex(pdoType, number), kSubCobId, cobId)) {
-        case sdo::kOk: break;
-        case sdo::kInvalidValue: return HALBRIK_RESTRICTED_COB_ID;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
+    WriteSequence writes(*access_, node);
+    if (const sdo::AccessResult r = writes.Write(index, kSubCobId, cobId, kU32, current); !r.Ok())
+        return writes.Undo(StatusOf(r, CobIdStatus));
     for (KnownPdo& pdo : added.pdos)
         if (pdo.type == pdoType && pdo.number == number) pdo.cobId = cobId;
     return HALBRIK_OK;
@@ -174,8 +143,8 @@ uint16_t MasterModule::InstallPdo(uint8_t node, uint32_t cobId, uint8_t type, ui
 
 uint16_t MasterModule::ReadEntriesInUse(const Target& target, uint8_t& entries) {
     uint32_t value = 0;
-    if (target.device->Read(MappingIndex(target.pdo->type, target.pdo->number), 0, value) != sdo::kOk)
-        return HALBRIK_DEVICE_REFUSED;
+    const sdo::AccessResult r = access_->Read(target.node, MappingIndex(target.pdo->type, target.pdo->number), 0, value);
+    if (!r.Ok()) return StatusOf(r);
     entries = static_cast<uint8_t>(value);
     return HALBRIK_OK;
 }
@@ -183,9 +152,10 @@ uint16_t MasterModule::ReadEntriesInUse(const Target& target, uint8_t& entries) 
 uint16_t MasterModule::ReadEntries(const Target& target, uint8_t first, uint8_t last, std::vector<uint32_t>& values) {
     values.clear();
     const uint16_t index = MappingIndex(target.pdo->type, target.pdo->number);
-    for (uint8_t sub = first; sub <= last; ++sub) {
+    for (unsigned sub = first; sub <= last; ++sub) {
         uint32_t value = 0;
-        if (target.device->Read(index, sub, value) != sdo::kOk) return HALBRIK_DEVICE_REFUSED;
+        const sdo::AccessResult r = access_->Read(target.node, index, static_cast<uint8_t>(sub), value);
+        if (!r.Ok()) return StatusOf(r);
         values.push_back(value);
     }
     return HALBRIK_OK;
@@ -199,21 +169,20 @@ uint16_t MasterModule::Remap(const Target& target, uint8_t entriesInUse, uint8_t
     const uint16_t communication = CommunicationIndex(target.pdo->type, target.pdo->number);
     const uint16_t mapping = MappingIndex(target.pdo->type, target.pdo->number);
     const uint32_t cobId = target.pdo->cobId;
-    WriteSequence writes(*target.device);
-    if (writes.Write(communication, kSubCobId, cobId | kCobIdNotValid, cobId) != sdo::kOk)
-        return HALBRIK_DEVICE_REFUSED;
-    if (writes.Write(mapping, 0, 0, entriesInUse) != sdo::kOk) return HALBRIK_DEVICE_REFUSED;
+    WriteSequence writes(*access_, target.node);
+    if (const auto r = writes.Write(communication, kSubCobId, cobId | kCobIdNotValid, kU32, cobId); !r.Ok())
+        return writes.Undo(StatusOf(r));
+    if (const auto r = writes.Write(mapping, 0, 0, kU8, entriesInUse); !r.Ok()) return writes.Undo(StatusOf(r));
     for (size_t i = 0; i < after.size(); ++i) {
         if (after[i] == before[i]) continue;
         const auto sub = static_cast<uint8_t>(first + i);
-        if (const uint32_t abort = writes.Write(mapping, sub, after[i], before[i]); abort != sdo::kOk)
-            return MappingStatus(abort);
+        if (const auto r = writes.Write(mapping, sub, after[i], kU32, before[i]); !r.Ok())
+            return writes.Undo(StatusOf(r, MappingStatus));
     }
-    if (const uint32_t abort = writes.Write(mapping, 0, newEntriesInUse, 0); abort != sdo::kOk)
-        return MappingStatus(abort);
-    if (writes.Write(communication, kSubCobId, cobId, cobId | kCobIdNotValid) != sdo::kOk)
-        return HALBRIK_DEVICE_REFUSED;
-    writes.Commit();
+    if (const auto r = writes.Write(mapping, 0, newEntriesInUse, kU8, 0); !r.Ok())
+        return writes.Undo(StatusOf(r, MappingStatus));
+    if (const auto r = writes.Write(communication, kSubCobId, cobId, kU32, cobId | kCobIdNotValid); !r.Ok())
+        return writes.Undo(StatusOf(r));
     return HALBRIK_OK;
 }
 
@@ -222,11 +191,12 @@ uint16_t MasterModule::RemovePdo(uint8_t node, uint16_t cobId, uint8_t entry) {
     const Target target = FindInNode(added_.at(node), cobId, nullptr);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (entry == 0) {
-        const uint32_t notValid = target.pdo->cobId | kCobIdNotValid;
-        if (target.device->Write(CommunicationIndex(target.pdo->type, target.pdo->number), kSubCobId, notValid) !=
-            sdo::kOk)
-            return HALBRIK_DEVICE_REFUSED;
-        target.pdo->cobId = notValid;
+        const uint32_t old = target.pdo->cobId;
+        WriteSequence writes(*access_, node);
+        const uint16_t index = CommunicationIndex(target.pdo->type, target.pdo->number);
+        if (const auto r = writes.Write(index, kSubCobId, old | kCobIdNotValid, kU32, old); !r.Ok())
+            return writes.Undo(StatusOf(r));
+        target.pdo->cobId = old | kCobIdNotValid;
         return HALBRIK_OK;
     }
     uint8_t inUse = 0;
@@ -253,44 +223,48 @@ uint16_t MasterModule::DynamicPdo(uint8_t node, uint16_t cobId, uint8_t type, ui
     return Remap(target, inUse, entry, before, {mapping}, std::max(inUse, entry));
 }
 
+// A valid PDO's identifier changes in three steps: not valid, new identifier, valid again. The
+// no-RTR and frame bits stay as the device held them.
 uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (newCobId > kCobIdMask) return HALBRIK_RESTRICTED_COB_ID;
-    if (CobIdTaken(*target.node, newCobId, target.pdo)) return HALBRIK_COB_ID_IN_USE;
+    if (CobIdTaken(*target.added, newCobId, target.pdo)) return HALBRIK_COB_ID_IN_USE;
     const uint16_t index = CommunicationIndex(target.pdo->type, target.pdo->number);
     const uint32_t old = target.pdo->cobId;
-    WriteSequence writes(*target.device);
-    if (writes.Write(index, kSubCobId, old | kCobIdNotValid, old) != sdo::kOk) return HALBRIK_DEVICE_REFUSED;
-    switch (writes.Write(index, kSubCobId, newCobId | kCobIdNotValid, old | kCobIdNotValid)) {
-        case sdo::kOk: break;
-        case sdo::kInvalidValue: return HALBRIK_RESTRICTED_COB_ID;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
-    switch (writes.Write(index, kSubCobId, newCobId, newCobId | kCobIdNotValid)) {
-        case sdo::kOk: break;
-        case sdo::kInvalidValue: return HALBRIK_RESTRICTED_COB_ID;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
-    writes.Commit();
-    target.pdo->cobId = newCobId;
+    const uint32_t changed = (old & ~(kCobIdNotValid | kCobIdMask)) | newCobId;
+    WriteSequence writes(*access_, target.node);
+    if (const auto r = writes.Write(index, kSubCobId, old | kCobIdNotValid, kU32, old); !r.Ok())
+        return writes.Undo(StatusOf(r));
+    if (const auto r = writes.Write(index, kSubCobId, changed | kCobIdNotValid, kU32, old | kCobIdNotValid); !r.Ok())
+        return writes.Undo(StatusOf(r, CobIdStatus));
+    if (const auto r = writes.Write(index, kSubCobId, changed, kU32, changed | kCobIdNotValid); !r.Ok())
+        return writes.Undo(StatusOf(r, CobIdStatus));
+    target.pdo->cobId = changed;
     return HALBRIK_OK;
 }
 
+// One write whose old value the master does not know: if it went unanswered, the device may hold
+// the new value, and the status says so.
+uint16_t MasterModule::WriteOnce(const Target& target, uint8_t subIndex, uint32_t value, uint8_t size,
+                                 uint16_t (*refused)(uint32_t)) {
+    const uint16_t index = CommunicationIndex(target.pdo->type, target.pdo->number);
+    const sdo::AccessResult r = access_->Write(target.node, index, subIndex, value, size);
+    if (r.Ok()) return HALBRIK_OK;
+    if (r.Unconfirmed() && r.outcome != sdo::Outcome::BusDown) return HALBRIK_DEVICE_LEFT_CHANGED;
+    return StatusOf(r, refused);
+}
+
 uint16_t MasterModule::SetTxType(uint16_t cobId, uint8_t txType) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
-    switch (target.device->Write(CommunicationIndex(target.pdo->type, target.pdo->number), kSubTxType, txType)) {
-        case sdo::kOk: return HALBRIK_OK;
-        case sdo::kInvalidValue: return HALBRIK_BAD_TX_TYPE;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
+    return WriteOnce(target, kSubTxType, txType, kU8, TxTypeStatus);
 }
 
 uint16_t MasterModule::SetUseEntry(uint16_t cobId, uint8_t entries) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (entries > kMaxMappingEntries) return HALBRIK_BAD_ENTRY;
@@ -300,15 +274,12 @@ uint16_t MasterModule::SetUseEntry(uint16_t cobId, uint8_t entries) {
 }
 
 uint16_t MasterModule::SetEventTimer(uint16_t cobId, uint32_t eventTimer) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
-    switch (target.device->Write(CommunicationIndex(target.pdo->type, target.pdo->number), kSubEventTimer,
-                                 eventTimer)) {
-        case sdo::kOk: return HALBRIK_OK;
-        case sdo::kValueTooHigh: return HALBRIK_BAD_EVENT_TIMER;
-        default: return HALBRIK_DEVICE_REFUSED;
-    }
+    // The entry is 16 bits wide: a larger value cannot even be sent.
+    if (eventTimer > kMaxEventTimer) return HALBRIK_BAD_EVENT_TIMER;
+    return WriteOnce(target, kSubEventTimer, eventTimer, kU16, EventTimerStatus);
 }
 
 uint16_t MasterModule::ListPdos(uint8_t node, PdoType type, std::vector<uint16_t>& cobIds) const {
@@ -320,26 +291,26 @@ uint16_t MasterModule::ListPdos(uint8_t node, PdoType type, std::vector<uint16_t
 }
 
 uint16_t MasterModule::PdoInfo(uint32_t cobId, PdoDetail& detail) {
-    if (!running_) return HALBRIK_NOT_RUNNING;
+    if (!Running()) return HALBRIK_NOT_RUNNING;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     const uint16_t communication = CommunicationIndex(target.pdo->type, target.pdo->number);
     uint32_t readCobId = 0;
     uint32_t txType = 0;
     uint32_t timer = 0;
-    uint8_t entries = 0;
-    if (target.device->Read(communication, kSubCobId, readCobId) != sdo::kOk ||
-        target.device->Read(communication, kSubTxType, txType) != sdo::kOk ||
-        target.device->Read(communication, kSubEventTimer, timer) != sdo::kOk)
-        return HALBRIK_DEVICE_REFUSED;
+    for (auto [sub, value] : {std::pair{kSubCobId, &readCobId}, {kSubTxType, &txType}, {kSubEventTimer, &timer}})
+        if (const auto r = access_->Read(target.node, communication, sub, *value); !r.Ok()) return StatusOf(r);
     if (readCobId != target.pdo->cobId) return HALBRIK_NO_SUCH_PDO;
+    uint8_t entries = 0;
     if (const uint16_t status = ReadEntriesInUse(target, entries); status != HALBRIK_OK) return status;
+    // A device may report more entries than a PDO can map; the caller's array holds no more.
+    entries = std::min(entries, kMaxMappingEntries);
     std::vector<uint32_t> mapping;
     if (entries > 0) {
         if (const uint16_t status = ReadEntries(target, 1, entries, mapping); status != HALBRIK_OK) return status;
     }
     detail.type = target.pdo->type;
-    detail.nodeId = target.device->NodeId();
+    detail.nodeId = target.node;
     detail.transmissionType = static_cast<uint8_t>(txType);
     detail.eventTimer = static_cast<uint16_t>(timer);
     detail.entries = entries;

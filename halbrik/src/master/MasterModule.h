@@ -1,14 +1,14 @@
-// A simulated master module in one slot, driving the devices of its own CAN bus. Every operation
-// is a sequence of object-dictionary accesses addressed to a device, each answered with a value
-// or an SDO abort code, which the operation turns into the library's status.
+// A master module in one slot. Every operation is a sequence of object-dictionary reads and
+// writes addressed to a node, each answered with a value, an SDO abort code or silence, which the
+// operation turns into the library's status.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "Device.h"
+#include "objects/PdoObjects.h"
+#include "sdo/IObjectAccess.h"
 
 namespace halbrik {
 
@@ -23,10 +23,13 @@ struct PdoDetail {
 
 class MasterModule {
 public:
-    MasterModule();
-
-    uint16_t Init(uint8_t mode, uint8_t baudCode);
+    // The checks InitMaster makes before it opens the bus.
+    uint16_t CheckInit(uint8_t mode, uint8_t baudCode) const;
+    // Runs the master on an opened bus; `access` must outlive the run.
+    void Start(sdo::IObjectAccess& access, uint8_t baudCode);
     uint16_t Shutdown();
+    bool Running() const { return access_ != nullptr; }
+
     uint16_t AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs);
     uint16_t RemoveNode(uint8_t node);
     uint16_t InstallPdo(uint8_t node, uint32_t cobId, uint8_t type, uint32_t pdoNumber);
@@ -36,27 +39,25 @@ public:
     uint16_t SetTxType(uint16_t cobId, uint8_t txType);
     uint16_t SetUseEntry(uint16_t cobId, uint8_t entries);
     uint16_t SetEventTimer(uint16_t cobId, uint32_t eventTimer);
-    // The node's valid PDOs of one type, in object order.
+    // The node's valid PDOs of one type, in object order, from what AddNode learnt.
     uint16_t ListPdos(uint8_t node, PdoType type, std::vector<uint16_t>& cobIds) const;
     uint16_t PdoInfo(uint32_t cobId, PdoDetail& detail);
 
-    const std::vector<std::unique_ptr<Device>>& Bus() const { return bus_; }
-
 private:
-    // What the master learnt of one PDO of an added node: where it lives and its COB-ID sub-index.
+    // What the master learnt of one PDO of an added node: where it lives and its COB-ID entry.
     struct KnownPdo {
         PdoType type;
         uint16_t number;  // 0-based: 0x1400 + number, 0x1800 + number
         uint32_t cobId;
     };
     struct AddedNode {
-        Device* device;
+        uint8_t id;
         std::vector<KnownPdo> pdos;  // object order, Rx before Tx
     };
     struct Target {
-        Device* device = nullptr;
+        uint8_t node = 0;
         KnownPdo* pdo = nullptr;
-        AddedNode* node = nullptr;
+        AddedNode* added = nullptr;
     };
 
     uint16_t CheckNode(uint8_t node) const;
@@ -67,10 +68,11 @@ private:
                    const std::vector<uint32_t>& after, uint8_t newEntriesInUse);
     uint16_t ReadEntries(const Target& target, uint8_t first, uint8_t last, std::vector<uint32_t>& values);
     uint16_t ReadEntriesInUse(const Target& target, uint8_t& entries);
+    uint16_t WriteOnce(const Target& target, uint8_t subIndex, uint32_t value, uint8_t size,
+                       uint16_t (*refused)(uint32_t));
 
-    bool running_ = false;
+    sdo::IObjectAccess* access_ = nullptr;
     uint8_t baudCode_ = 0;
-    std::vector<std::unique_ptr<Device>> bus_;
     std::map<uint8_t, AddedNode> added_;
 };
 

@@ -1,0 +1,35 @@
+#include "AccessStatus.h"
+
+#include "Halbrik.h"
+#include "sdo/SdoAbort.h"
+
+namespace halbrik {
+
+uint16_t RefusedStatus(uint32_t /*abortCode*/) { return HALBRIK_DEVICE_REFUSED; }
+
+uint16_t MappingStatus(uint32_t abortCode) {
+    switch (abortCode) {
+        case sdo::kNoObject:
+        case sdo::kNoSubIndex: return HALBRIK_NO_SUCH_OBJECT;
+        case sdo::kNotMappable: return HALBRIK_NOT_MAPPABLE;
+        case sdo::kLengthExceeded: return HALBRIK_MAPPING_TOO_LONG;
+        case sdo::kIncompatible: return HALBRIK_ENTRIES_NOT_WRITTEN;
+        case sdo::kValueTooHigh: return HALBRIK_BAD_ENTRY;
+        default: return HALBRIK_DEVICE_REFUSED;
+    }
+}
+
+uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t)) {
+    switch (result.outcome) {
+        case sdo::Outcome::Ok: return HALBRIK_OK;
+        case sdo::Outcome::NoAnswer:
+        case sdo::Outcome::NotSent: return HALBRIK_NO_ANSWER;
+        case sdo::Outcome::ProtocolError: return HALBRIK_PROTOCOL_ERROR;
+        case sdo::Outcome::BusDown: return HALBRIK_BUS_UNAVAILABLE;
+        case sdo::Outcome::Aborted: break;
+    }
+    if (result.abortCode == sdo::kDeviceState) return HALBRIK_WRONG_DEVICE_STATE;
+    return refused(result.abortCode);
+}
+
+}  // namespace halbrik

@@ -1,0 +1,19 @@
+// How a failed object access becomes the library's status.
+#pragma once
+
+#include <cstdint>
+
+#include "sdo/IObjectAccess.h"
+
+namespace halbrik {
+
+// An abort code the operation has no status of its own for.
+uint16_t RefusedStatus(uint32_t abortCode);
+// The abort codes a mapping write answers with.
+uint16_t MappingStatus(uint32_t abortCode);
+
+// Silence, a broken protocol or a lost bus first; then the abort code through `refused`. A
+// refusal because of the device's state has its own status whatever the operation.
+uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t) = RefusedStatus);
+
+}  // namespace halbrik

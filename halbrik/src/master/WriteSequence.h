@@ -1,0 +1,33 @@
+// The writes of one operation, so that a failure part-way can write back what it changed,
+// newest first. A write that went unanswered counts as made: the node may have applied it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sdo/IObjectAccess.h"
+
+namespace halbrik {
+
+class WriteSequence {
+public:
+    WriteSequence(sdo::IObjectAccess& access, uint8_t node) : access_(access), node_(node) {}
+
+    sdo::AccessResult Write(uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size, uint32_t before);
+    // Writes back every change and gives `status`, or HALBRIK_DEVICE_LEFT_CHANGED when a
+    // write-back fails, since the node then holds part of the operation.
+    uint16_t Undo(uint16_t status);
+
+private:
+    struct Step {
+        uint16_t index;
+        uint8_t subIndex;
+        uint8_t size;
+        uint32_t before;
+    };
+    sdo::IObjectAccess& access_;
+    uint8_t node_;
+    std::vector<Step> done_;
+};
+
+}  // namespace halbrik

@@ -1,0 +1,53 @@
+// The master's SDO client (CiA 301): expedited and segmented upload and download with one server
+// at a time over a CAN transport. A response counts only if it matches the transfer; every other
+// frame on the bus is passed over.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "IObjectAccess.h"
+#include "can/ICanTransport.h"
+
+namespace halbrik::sdo {
+
+class SdoClient final : public IObjectAccess {
+public:
+    explicit SdoClient(can::ICanTransport& bus);
+
+    void SetTimeout(uint8_t node, std::chrono::milliseconds timeout) override;
+    AccessResult Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) override;
+    AccessResult Write(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size) override;
+
+    // Whole values of any length: expedited up to 4 bytes, segmented beyond.
+    AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data);
+    AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data);
+
+    // The longest value an upload takes before the client gives up on it.
+    static constexpr size_t kMaxUpload = 65536;
+
+private:
+    struct Transfer {
+        uint8_t node;
+        uint16_t index;
+        uint8_t subIndex;
+    };
+    // Which frames from the server end a wait: an initiate response that names the transfer's
+    // object, or a segment response.
+    enum class Expect : uint8_t { UploadInitiate, DownloadInitiate, UploadSegment, DownloadSegment };
+
+    AccessResult Begin(const Transfer& t);
+    AccessResult Request(const Transfer& t, const can::CanFrame& request, Expect expect, can::CanFrame& response);
+    AccessResult Await(const Transfer& t, Expect expect, can::CanFrame& response);
+    AccessResult Fail(const Transfer& t, Outcome outcome, uint32_t abortCode);
+    AccessResult UploadSegments(const Transfer& t, std::vector<uint8_t>& data);
+    AccessResult DownloadSegments(const Transfer& t, std::span<const uint8_t> data);
+
+    can::ICanTransport& bus_;
+    std::array<can::BusTime, 128> timeouts_;
+    std::vector<uint8_t> buffer_;
+};
+
+}  // namespace halbrik::sdo

@@ -1,0 +1,17 @@
+#include "SimulatedBus.h"
+
+#include "Devices.h"
+
+namespace halbrik::sim {
+
+SimulatedBus::SimulatedBus() {
+    for (DeviceProfile& profile : StandardDevices()) {
+        auto& device = devices_.emplace_back(std::make_unique<Device>(std::move(profile)));
+        auto endpoint = std::make_shared<can::VirtualBus::EndpointId>();
+        auto& server = servers_.emplace_back(std::make_unique<sdo::SdoServer>(
+            device->NodeId(), *device, [this, endpoint](const can::CanFrame& frame) { bus_.Send(*endpoint, frame); }));
+        *endpoint = bus_.Attach([&server = *server](const can::CanFrame& frame) { server.OnFrame(frame); });
+    }
+}
+
+}  // namespace halbrik::sim

@@ -1,0 +1,29 @@
+// One slot's simulated CAN bus: a virtual bus with the standard devices on it, each answering
+// SDO requests to its node ID. The devices keep their configuration for as long as the bus lives.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Device.h"
+#include "can/VirtualBus.h"
+#include "sdo/SdoServer.h"
+
+namespace halbrik::sim {
+
+class SimulatedBus {
+public:
+    SimulatedBus();
+    SimulatedBus(const SimulatedBus&) = delete;
+    SimulatedBus& operator=(const SimulatedBus&) = delete;
+
+    can::VirtualBus& Bus() { return bus_; }
+    const std::vector<std::unique_ptr<Device>>& Devices() const { return devices_; }
+
+private:
+    can::VirtualBus bus_;
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<std::unique_ptr<sdo::SdoServer>> servers_;
+};
+
+}  // namespace halbrik::sim
