@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "dialog/base/MasterContext.h"
 #include "master/HalbrikLibrary.h"
-#include "master_node/MasterContext.h"
-#include "QtMasterToolDialog.h"
+#include "qtui/QtMasterToolDialog.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#include "QtMasterToolDialog.h"
+#include "dialog/base/MasterContext.h"
 #include "master/HalbrikLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 namespace {
 

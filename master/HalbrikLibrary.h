@@ -1,7 +1,7 @@
 // The master library as the program binds it: each operation calls libHalbrik.
 #pragma once
 
-#include "IMasterLibrary.h"
+#include "dialog/base/IMasterLibrary.h"
 
 class HalbrikLibrary final : public IMasterLibrary {
 public:

@@ -9,10 +9,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ControlIds.h"
 #include "DialogTemplate.h"
 #include "KeyCharacter.h"
 #include "TemplateControls.h"
+#include "dialog/base/ControlIds.h"
 
 // The template and the icon are built into this static library; its user must not lose them.
 static void InitResources() { Q_INIT_RESOURCE(resources); }

@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QHash>
 
-#include "CMasterToolDlg.h"
 #include "DialogUnits.h"
-#include "IControls.h"
+#include "dialog/CMasterToolDlg.h"
+#include "dialog/base/IControls.h"
 
 class DialogTemplate;
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ControlIds.h"
+#include "dialog/base/ControlIds.h"
 
 namespace {
 

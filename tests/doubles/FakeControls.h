@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IControls.h"
+#include "dialog/base/IControls.h"
 
 struct FakeControl {
     bool enabled = true;

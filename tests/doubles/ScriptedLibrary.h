@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "master/IMasterLibrary.h"
+#include "dialog/base/IMasterLibrary.h"
 
 struct ScriptedPdo {
     uint8_t txType = 0;

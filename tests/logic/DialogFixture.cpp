@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 
-#include "app/PdoControlGroup.h"
+#include "dialog/base/PdoControlGroup.h"
 
 std::string StateOf(const FakeControls& c) {
     auto flags = [&](int id) {

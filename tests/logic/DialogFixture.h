@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "CMasterToolDlg.h"
-#include "app/ControlIds.h"
+#include "dialog/CMasterToolDlg.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/MasterContext.h"
 #include "doubles/FakeControls.h"
 #include "doubles/ScriptedLibrary.h"
-#include "master_node/MasterContext.h"
 
 class DialogFixture : public ::testing::Test {
 protected:

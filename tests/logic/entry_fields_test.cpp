@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/ControlIds.h"
-#include "pdo/EntryFields.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/pdo/EntryFields.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "QtMasterToolDialog.h"
 #include "QtTestSupport.h"
+#include "dialog/base/MasterContext.h"
 #include "master/HalbrikLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 class CommandsWalkTest : public QObject {
     Q_OBJECT

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ControlIds.h"
-#include "QtMasterToolDialog.h"
 #include "QtTestSupport.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/MasterContext.h"
 #include "doubles/ScriptedLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 class DialogEventsTest : public QObject {
     Q_OBJECT

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "QtMasterToolDialog.h"
 #include "QtTestSupport.h"
+#include "dialog/base/MasterContext.h"
 #include "doubles/ScriptedLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 class DialogLayoutTest : public QObject {
     Q_OBJECT

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "KeyCharacter.h"
-#include "QtMasterToolDialog.h"
 #include "QtTestSupport.h"
+#include "dialog/base/MasterContext.h"
 #include "doubles/ScriptedLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/KeyCharacter.h"
+#include "qtui/QtMasterToolDialog.h"
 
 class EntryKeysTest : public QObject {
     Q_OBJECT

@@ -2,10 +2,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "QtMasterToolDialog.h"
 #include "QtTestSupport.h"
+#include "dialog/base/MasterContext.h"
 #include "master/HalbrikLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 class RoadTest : public QObject {
     Q_OBJECT

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "QtMasterToolDialog.h"
+#include "dialog/base/MasterContext.h"
 #include "master/HalbrikLibrary.h"
-#include "master_node/MasterContext.h"
+#include "qtui/QtMasterToolDialog.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

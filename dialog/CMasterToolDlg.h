@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "DialogEnv.h"
+#include "dialog/base/DialogEnv.h"
 
 class CMasterToolDlg {
 public:

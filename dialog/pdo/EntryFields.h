@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/ControlIds.h"
+#include "dialog/base/ControlIds.h"
 
 class IControls;
 

@@ -1,6 +1,6 @@
 #include "ReportFailure.h"
 
-#include "app/IControls.h"
+#include "IControls.h"
 
 std::string errorText;
 

@@ -2,9 +2,9 @@
 
 #include "EntryFields.h"
 #include "PdoView.h"
-#include "app/ControlIds.h"
-#include "app/DialogEnv.h"
-#include "master_node/ReportFailure.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/DialogEnv.h"
+#include "dialog/base/ReportFailure.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/IControls.h"
+#include "dialog/base/IControls.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "NodeCommands.h"
 
-#include "ReportFailure.h"
-#include "app/ControlIds.h"
-#include "app/DialogEnv.h"
-#include "app/PdoControlGroup.h"
-#include "pdo/PdoView.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/DialogEnv.h"
+#include "dialog/base/PdoControlGroup.h"
+#include "dialog/base/ReportFailure.h"
+#include "dialog/pdo/PdoView.h"
 
 void OnAddNode(DialogEnv& env) {
     MasterContext& c = env.context;

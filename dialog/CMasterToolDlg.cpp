@@ -1,12 +1,12 @@
 #include "CMasterToolDlg.h"
 
-#include "ControlIds.h"
-#include "PdoControlGroup.h"
-#include "master_node/MasterCommands.h"
-#include "master_node/NodeCommands.h"
-#include "pdo/EntryFields.h"
-#include "pdo/PdoCommands.h"
-#include "pdo/PdoView.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/PdoControlGroup.h"
+#include "dialog/master_node/MasterCommands.h"
+#include "dialog/master_node/NodeCommands.h"
+#include "dialog/pdo/EntryFields.h"
+#include "dialog/pdo/PdoCommands.h"
+#include "dialog/pdo/PdoView.h"
 
 CMasterToolDlg::CMasterToolDlg(IControls& controls, IMasterLibrary& library, MasterContext& context)
     : env_{controls, library, context} {}

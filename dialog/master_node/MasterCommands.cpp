@@ -1,9 +1,9 @@
 #include "MasterCommands.h"
 
-#include "ReportFailure.h"
-#include "app/ControlIds.h"
-#include "app/DialogEnv.h"
-#include "app/PdoControlGroup.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/DialogEnv.h"
+#include "dialog/base/PdoControlGroup.h"
+#include "dialog/base/ReportFailure.h"
 
 void OnSlotChanged(DialogEnv& env) {
     env.context.slot = static_cast<uint8_t>(env.controls.ComboSelected(IDC_SLOT));

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "IControls.h"
-#include "master/IMasterLibrary.h"
-#include "master_node/MasterContext.h"
+#include "IMasterLibrary.h"
+#include "MasterContext.h"
 
 struct DialogEnv {
     IControls& controls;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "EntryFields.h"
-#include "app/ControlIds.h"
-#include "app/DialogEnv.h"
+#include "dialog/base/ControlIds.h"
+#include "dialog/base/DialogEnv.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+# The source folders stand on one another in this order, bottom first; a folder may include its
+# own files and those of the folders it names, which must stand below it, so the folders' include
+# graph cannot close a circle. A quoted include must name a file beside the includer or a path
+# from the repository's root, so that every include says which folder it reaches into.
+# Run with -DROOT=<repository>.
+cmake_minimum_required(VERSION 3.25)
+
+set(layers
+  "dialog/base:"
+  "dialog/pdo:dialog/base"
+  "dialog/master_node:dialog/base,dialog/pdo"
+  "dialog:dialog/base,dialog/pdo,dialog/master_node"
+  "master:dialog/base"
+  "qtui:dialog/base,dialog/pdo,dialog/master_node,dialog"
+  "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui")
+
+set(below "")
+set(folders "")
+set(faults "")
+foreach(layer IN LISTS layers)
+  string(REGEX REPLACE ":.*" "" folder "${layer}")
+  string(REGEX REPLACE "^[^:]*:" "" allowed "${layer}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  foreach(lower IN LISTS allowed)
+    if(NOT lower IN_LIST below)
+      list(APPEND faults "the table lets ${folder} include ${lower}, which does not stand below it")
+    endif()
+  endforeach()
+  set(allowed_${folder} ${allowed})
+  list(APPEND below ${folder})
+  list(APPEND folders ${folder})
+endforeach()
+
+set(checked 0)
+foreach(top dialog master qtui app)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
+  foreach(source IN LISTS sources)
+    get_filename_component(folder "${source}" DIRECTORY)
+    if(NOT folder IN_LIST folders)
+      list(APPEND faults "${source}: its folder ${folder} has no place in the layers")
+      continue()
+    endif()
+    file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      math(EXPR checked "${checked} + 1")
+      if(EXISTS "${ROOT}/${folder}/${name}" AND NOT name MATCHES "/")
+        continue()
+      elseif(EXISTS "${ROOT}/${name}" AND NOT name MATCHES "\\.\\.")
+        get_filename_component(target "${name}" DIRECTORY)
+      else()
+        list(APPEND faults "${source}: \"${name}\" is neither beside it nor a path from the root")
+        continue()
+      endif()
+      if(NOT target STREQUAL folder AND NOT target IN_LIST allowed_${folder})
+        list(APPEND faults "${source}: includes \"${name}\", but ${folder} does not stand on ${target}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  string(REPLACE ";" "\n" text "${faults}")
+  message(FATAL_ERROR "${text}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no includes found under ${ROOT}")
+endif()
+message(STATUS "${checked} includes stay in their folder or reach down")
