@@ -29,12 +29,12 @@ void VirtualBus::Send(EndpointId from, const CanFrame& frame) {
     const BusTime start = std::max(now_, wireFreeAt_);
     wireFreeAt_ = start + WireTime(frame.len);
     deliveries_.clear();
-    deliveries_.push_back({frame, BusTime{0}});
+    deliveries_.push_back({frame, BusTime{0}, false});
     if (tap_) {
         deliveries_.clear();
         tap_(frames_, frame, deliveries_);
     }
-    for (const Delivery& d : deliveries_) pending_.push({wireFreeAt_ + d.delay, order_++, from, d.frame});
+    for (const Delivery& d : deliveries_) pending_.push({wireFreeAt_ + d.delay, order_++, d.toSender ? 0 : from, d.frame});
 }
 
 bool VirtualBus::Step(BusTime deadline) {

@@ -22,6 +22,7 @@ public:
     struct Delivery {
         CanFrame frame;
         BusTime delay{0};
+        bool toSender = false;  // a frame made up as another node's answer reaches the sender too
     };
     using Tap = std::function<void(uint64_t frameNumber, const CanFrame& sent, std::vector<Delivery>& deliveries)>;
 
@@ -47,7 +48,7 @@ private:
     struct Pending {
         BusTime at;
         uint64_t order;
-        EndpointId from;
+        EndpointId from;  // 0 for every endpoint
         CanFrame frame;
         bool operator>(const Pending& other) const {
             return at != other.at ? at > other.at : order > other.order;

@@ -1,0 +1,54 @@
+// Statuses that come from what a node says on the bus, and the bits of a COB-ID that a change of
+// identifier keeps.
+#include "HalbrikFixture.h"
+#include "sdo/SdoFrames.h"
+
+namespace {
+
+using halbrik::can::CanFrame;
+using halbrik::can::VirtualBus;
+
+halbrik::can::VirtualBus& Bus() { return halbrik::SlotAt(0)->Simulated().Bus(); }
+
+// Answers every download to node 1 with `code`, as a device in OPERATIONAL answers PDO changes.
+void RefuseWrites(uint32_t code) {
+    Bus().SetTap([code](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        if (sent.id == 0x601 && (sent.data[0] >> 5) == 1) {
+            out.push_back({halbrik::sdo::AbortFrame(0x581, halbrik::sdo::IndexOf(sent), sent.data[3], code), {}, true});
+            return;
+        }
+        out.push_back({sent, {}, false});
+    });
+}
+
+TEST_F(HalbrikFixture, AbortCodesBecomeStatuses) {
+    StartWithNode(1);
+    const std::string before = BusConfiguration();
+    RefuseWrites(0x08000022);
+    EXPECT_EQ(SetPDOTxType(0, 0x181, 1, 1), HALBRIK_WRONG_DEVICE_STATE);
+    EXPECT_EQ(ChangePDOID(0, 0x201, 0x2B1, 1), HALBRIK_WRONG_DEVICE_STATE);
+    RefuseWrites(0x12345678);
+    EXPECT_EQ(SetPDOEventTimer(0, 0x181, 5, 1), HALBRIK_DEVICE_REFUSED);
+    EXPECT_EQ(DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1), HALBRIK_DEVICE_REFUSED);
+    Bus().SetTap({});
+    EXPECT_EQ(BusConfiguration(), before);
+}
+
+TEST_F(HalbrikFixture, ChangePdoIdKeepsTheNoRtrBitAsTheDeviceHeldIt) {
+    ASSERT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Write(0x1800, 1, 0x40000181), 0u);
+    StartWithNode(1);
+    ASSERT_EQ(ChangePDOID(0, 0x181, 0x1A1, 1), HALBRIK_OK);
+    EXPECT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Profile().txPdos[0].cobId, 0x400001A1u);
+    EXPECT_EQ(TxList(1).front(), "1A1");
+    ASSERT_EQ(ChangePDOID(0, 0x1A1, 0x181, 1), HALBRIK_OK);
+    EXPECT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Profile().txPdos[0].cobId, 0x40000181u);
+}
+
+TEST_F(HalbrikFixture, EventTimerTooWideForItsEntryIsRefusedWithoutAFrame) {
+    StartWithNode(1);
+    const uint64_t before = Bus().Frames();
+    EXPECT_EQ(SetPDOEventTimer(0, 0x181, 0x10000, 1), HALBRIK_BAD_EVENT_TIMER);
+    EXPECT_EQ(Bus().Frames(), before);
+}
+
+}  // namespace
