@@ -1,6 +1,7 @@
-// Each library operation against the simulation. An operation that changes the configuration is
-// timed together with the call that undoes it, so every iteration starts from the same state.
-// The counters give the object-dictionary accesses one iteration makes.
+// Each library operation against the simulated devices on the virtual bus. An operation that
+// changes the configuration is timed together with the call that undoes it, so every iteration
+// starts from the same state. The counters give the object-dictionary accesses and the frames
+// on the bus of one iteration.
 #include <benchmark/benchmark.h>
 
 #include "Halbrik.h"
@@ -17,11 +18,13 @@ void Start(uint8_t node = 1) {
 template <typename Body>
 void Run(benchmark::State& state, Body body) {
     const halbrik::AccessCount before = halbrik::Accesses();
+    const uint64_t framesBefore = halbrik::Frames();
     for (auto _ : state) benchmark::DoNotOptimize(body());
     const halbrik::AccessCount after = halbrik::Accesses();
     const auto n = static_cast<double>(state.iterations());
     state.counters["reads"] = static_cast<double>(after.reads - before.reads) / n;
     state.counters["writes"] = static_cast<double>(after.writes - before.writes) / n;
+    state.counters["frames"] = static_cast<double>(halbrik::Frames() - framesBefore) / n;
 }
 
 void InitMasterThenShutdown(benchmark::State& state) {
