@@ -84,7 +84,6 @@ std::optional<LinkReport> QueryLink(unsigned interfaceIndex) {
     request.header.nlmsg_type = RTM_GETLINK;
     request.header.nlmsg_flags = NLM_F_REQUEST;
     request.header.nlmsg_seq = 1;
-    request.info.ifi_family = AF_UNSPEC;
     request.info.ifi_index = static_cast<int>(interfaceIndex);
 
     std::optional<LinkReport> report;

@@ -39,7 +39,7 @@ int TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime dea
     std::string name = host;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
     addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
+    hints.ai_family = 0;  // IPv4 or IPv6, whichever the name has
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;

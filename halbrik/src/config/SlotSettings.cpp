@@ -22,7 +22,7 @@ struct FileSettings {
     std::optional<std::string> log;
 };
 
-// A line the file cannot mean makes the whole file suspect: a typo must not quietly leave a slot
+// A line the file cannot mean makes the whole file doubtful: a typo must not quietly leave a slot
 // on the simulated bus.
 FileSettings ReadFile(std::ifstream& file, uint8_t slot) {
     FileSettings settings;
