@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  can-utils libsocketcan-dev
   fonts-arphic-uming
   xvfb xauth x11-apps imagemagick
   dpkg-dev file desktop-file-utils binutils

@@ -1,0 +1,91 @@
+#include "can/SocketCanTransport.h"
+
+#include <linux/can.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "can/FrameKind.h"
+
+namespace halbrik::can {
+namespace {
+
+// ENOBUFS does not wake poll() when room comes back, so a full queue is retried this often.
+constexpr BusTime kFullQueueRetry = std::chrono::milliseconds(1);
+
+}  // namespace
+
+SocketCanTransport::SocketCanTransport(int fd, std::shared_ptr<IoWait> wait) : fd_(fd), wait_(std::move(wait)) {}
+
+SocketCanTransport::~SocketCanTransport() { close(fd_); }
+
+BusTime SocketCanTransport::Now() { return wait_->Now(); }
+
+BusResult SocketCanTransport::Send(const CanFrame& frame, BusTime deadline) {
+    if (down_) return BusResult::Down;
+    can_frame out{};
+    out.can_id = frame.id & CAN_SFF_MASK;
+    out.len = std::min(frame.len, kMaxData);
+    std::memcpy(out.data, frame.data.data(), out.len);
+    for (;;) {
+        const ssize_t sent = send(fd_, &out, sizeof out, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent == static_cast<ssize_t>(sizeof out)) return BusResult::Ok;
+        const int error = sent < 0 ? errno : 0;
+        if (error == EINTR) continue;
+        if (error != EAGAIN && error != ENOBUFS) {
+            down_ = true;
+            return BusResult::Down;
+        }
+        if (wait_->Now() >= deadline) return BusResult::TimedOut;
+        if (error == ENOBUFS) {
+            wait_->Wait(nullptr, 0, std::min(deadline, wait_->Now() + kFullQueueRetry));
+        } else {
+            pollfd writable{fd_, POLLOUT, 0};
+            wait_->Wait(&writable, 1, deadline);
+        }
+    }
+}
+
+BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
+    if (down_) return BusResult::Down;
+    for (;;) {
+        can_frame in{};
+        const ssize_t got = recv(fd_, &in, sizeof in, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0 || (got < 0 && errno != EAGAIN)) {  // the peer closed, or the interface went away
+            down_ = true;
+            return BusResult::Down;
+        }
+        if (got < 0) {
+            if (wait_->Now() >= deadline) return BusResult::TimedOut;
+            pollfd readable{fd_, POLLIN, 0};
+            if (wait_->Wait(&readable, 1, deadline) < 0) {
+                down_ = true;
+                return BusResult::Down;
+            }
+            continue;
+        }
+        if (got != static_cast<ssize_t>(sizeof in)) continue;  // not a classic frame
+        switch (KindOf(in.can_id)) {
+        case FrameKind::Data:
+            frame.id = in.can_id & CAN_SFF_MASK;
+            frame.len = std::min(in.len, kMaxData);
+            frame.data = {};
+            std::memcpy(frame.data.data(), in.data, frame.len);
+            return BusResult::Ok;
+        case FrameKind::BusOff:
+            down_ = true;
+            return BusResult::Down;
+        case FrameKind::NoAck:
+            return BusResult::TimedOut;
+        case FrameKind::Skipped:
+            break;
+        }
+    }
+}
+
+}  // namespace halbrik::can

@@ -1,0 +1,30 @@
+// The master's frames as `struct can_frame` on a descriptor: a CAN_RAW socket on the bus, or in
+// the tests one end of a socketpair.
+#pragma once
+
+#include <memory>
+
+#include "can/ICanTransport.h"
+#include "can/IoWait.h"
+
+namespace halbrik::can {
+
+class SocketCanTransport final : public ICanTransport {
+public:
+    // Takes the descriptor over and closes it.
+    SocketCanTransport(int fd, std::shared_ptr<IoWait> wait);
+    ~SocketCanTransport() override;
+    SocketCanTransport(const SocketCanTransport&) = delete;
+    SocketCanTransport& operator=(const SocketCanTransport&) = delete;
+
+    BusTime Now() override;
+    BusResult Send(const CanFrame& frame, BusTime deadline) override;
+    BusResult Receive(CanFrame& frame, BusTime deadline) override;
+
+private:
+    int fd_;
+    std::shared_ptr<IoWait> wait_;
+    bool down_ = false;
+};
+
+}  // namespace halbrik::can

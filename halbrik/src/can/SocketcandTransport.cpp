@@ -1,0 +1,118 @@
+#include "can/SocketcandTransport.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "Halbrik.h"
+#include "can/TcpConnect.h"
+
+namespace halbrik::can {
+
+OpenedBus SocketcandTransport::Open(const std::string& host, uint16_t port, const std::string& channel,
+                                    std::shared_ptr<IoWait> wait, BusTime limit) {
+    const BusTime deadline = wait->Now() + limit;
+    const int fd = TcpConnect(host, port, *wait, deadline);
+    if (fd < 0) return {HALBRIK_BUS_UNAVAILABLE, nullptr};
+    auto transport = std::make_unique<SocketcandTransport>(fd, std::move(wait));
+    if (!transport->Handshake(channel, deadline)) return {HALBRIK_BUS_UNAVAILABLE, nullptr};
+    return {HALBRIK_OK, std::move(transport)};
+}
+
+SocketcandTransport::SocketcandTransport(int fd, std::shared_ptr<IoWait> wait) : fd_(fd), wait_(std::move(wait)) {}
+
+SocketcandTransport::~SocketcandTransport() { close(fd_); }
+
+BusTime SocketcandTransport::Now() { return wait_->Now(); }
+
+bool SocketcandTransport::Handshake(const std::string& channel, BusTime deadline) {
+    return Expect(SocketcandEvent::Kind::Hi, deadline) &&
+           Write("< open " + channel + " >", deadline) == BusResult::Ok &&
+           Expect(SocketcandEvent::Kind::Ok, deadline) && Write("< rawmode >", deadline) == BusResult::Ok &&
+           Expect(SocketcandEvent::Kind::Ok, deadline);
+}
+
+bool SocketcandTransport::Expect(SocketcandEvent::Kind kind, BusTime deadline) {
+    for (;;) {
+        SocketcandEvent event;
+        while (parser_.Next(event)) {
+            if (event.kind == kind) return true;
+            if (event.kind != SocketcandEvent::Kind::Other) return false;
+        }
+        if (Read(deadline) != BusResult::Ok) return false;
+    }
+}
+
+BusResult SocketcandTransport::Send(const CanFrame& frame, BusTime deadline) {
+    if (down_) return BusResult::Down;
+    char line[64];
+    int used = std::snprintf(line, sizeof line, "< send %03X %u", frame.id & 0x7FFu, unsigned{frame.len});
+    for (uint8_t i = 0; i < frame.len && i < kMaxData; ++i) {
+        used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " %02X", unsigned{frame.data[i]});
+    }
+    std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " >");
+    return Write(line, deadline);
+}
+
+BusResult SocketcandTransport::Receive(CanFrame& frame, BusTime deadline) {
+    for (;;) {
+        if (down_) return BusResult::Down;
+        SocketcandEvent event;
+        while (parser_.Next(event)) {
+            if (event.kind == SocketcandEvent::Kind::Frame) {
+                frame = event.frame;
+                return BusResult::Ok;
+            }
+        }
+        if (const BusResult read = Read(deadline); read != BusResult::Ok) return read;
+    }
+}
+
+BusResult SocketcandTransport::Write(const std::string& line, BusTime deadline) {
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = send(fd_, line.data() + sent, line.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            down_ = true;
+            return BusResult::Down;
+        }
+        pollfd writable{fd_, POLLOUT, 0};
+        if (wait_->Now() >= deadline || wait_->Wait(&writable, 1, deadline) < 0) {
+            // Half a line on the wire would garble every later one.
+            if (sent > 0) down_ = true;
+            return sent > 0 ? BusResult::Down : BusResult::TimedOut;
+        }
+    }
+    return BusResult::Ok;
+}
+
+BusResult SocketcandTransport::Read(BusTime deadline) {
+    for (;;) {
+        char buffer[4096];
+        const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+            return BusResult::Ok;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) {  // the server closed, or the connection broke
+            down_ = true;
+            return BusResult::Down;
+        }
+        if (wait_->Now() >= deadline) return BusResult::TimedOut;
+        pollfd readable{fd_, POLLIN, 0};
+        if (wait_->Wait(&readable, 1, deadline) < 0) {
+            down_ = true;
+            return BusResult::Down;
+        }
+    }
+}
+
+}  // namespace halbrik::can

@@ -1,0 +1,16 @@
+// A TCP connection made within a deadline, with Nagle's delay off: every frame is one short line
+// the other end waits for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "can/IoWait.h"
+
+namespace halbrik::can {
+
+// A connected non-blocking socket, or -1: the name does not resolve, every address refused, or
+// the deadline passed. A host may be an IPv6 address in brackets.
+int TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline);
+
+}  // namespace halbrik::can

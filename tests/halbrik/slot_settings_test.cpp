@@ -1,0 +1,132 @@
+// Where a slot's setting is read from, in order, on a temporary home and /etc of the test's own.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "Halbrik.h"
+#include "config/SlotSettings.h"
+
+namespace fs = std::filesystem;
+using halbrik::config::BusSetting;
+using halbrik::config::FindSlotSettings;
+
+namespace {
+
+class SlotSettingsTest : public ::testing::Test {
+protected:
+    SlotSettingsTest() {
+        std::string pattern = (fs::temp_directory_path() / "halbrik-config-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        variables_["HOME"] = (root_ / "home").string();
+        environment_.variable = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = variables_.find(name);
+            if (found == variables_.end()) return std::nullopt;
+            return found->second;
+        };
+        environment_.systemFile = (root_ / "etc/halbrik/slots.conf").string();
+    }
+    ~SlotSettingsTest() override { fs::remove_all(root_); }
+
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative) << text;
+    }
+    halbrik::config::SlotSettings Find(uint8_t slot) { return FindSlotSettings(slot, environment_); }
+    std::string Bus(uint8_t slot) {
+        const auto found = Find(slot);
+        if (found.status != HALBRIK_OK) return "status " + std::to_string(found.status);
+        switch (found.bus.kind) {
+        case BusSetting::Kind::Sim: return "sim";
+        case BusSetting::Kind::SocketCan: return "socketcan " + found.bus.interface;
+        case BusSetting::Kind::Socketcand:
+            return "socketcand " + found.bus.host + ":" + std::to_string(found.bus.port) + " " + found.bus.interface;
+        }
+        return "?";
+    }
+
+    fs::path root_;
+    std::map<std::string, std::string> variables_;
+    halbrik::config::ConfigEnvironment environment_;
+};
+
+TEST_F(SlotSettingsTest, WithNothingSetEverySlotIsSimulatedWithoutALog) {
+    for (uint8_t slot = 0; slot < 8; ++slot) EXPECT_EQ(Bus(slot), "sim");
+    EXPECT_EQ(Find(0).logPath, "");
+}
+
+TEST_F(SlotSettingsTest, TheEnvironmentComesBeforeTheFiles) {
+    Write("home/.config/halbrik/slots.conf", "slot1 = socketcan:can9\nslot2 = socketcan:can2\n");
+    variables_["HALBRIK_SLOT1"] = "socketcand://gateway/can1";
+    EXPECT_EQ(Bus(1), "socketcand gateway:29536 can1");
+    EXPECT_EQ(Bus(2), "socketcan can2");
+}
+
+TEST_F(SlotSettingsTest, OnlyTheFirstFileThatExistsIsRead) {
+    Write("xdg/halbrik/slots.conf", "slot0 = socketcan:xdg0\n");
+    Write("home/.config/halbrik/slots.conf", "slot0 = socketcan:home0\nslot1 = socketcan:home1\n");
+    Write("etc/halbrik/slots.conf", "slot0 = socketcan:etc0\nslot2 = socketcan:etc2\n");
+    EXPECT_EQ(Bus(0), "socketcan home0");  // XDG_CONFIG_HOME unset: ~/.config
+    EXPECT_EQ(Bus(2), "sim");              // /etc's file is not read beside the user's
+
+    variables_["XDG_CONFIG_HOME"] = (root_ / "xdg").string();
+    EXPECT_EQ(Bus(0), "socketcan xdg0");
+    EXPECT_EQ(Bus(1), "sim");
+
+    fs::remove_all(root_ / "xdg");
+    fs::remove_all(root_ / "home");
+    EXPECT_EQ(Bus(0), "socketcan etc0");
+    EXPECT_EQ(Bus(2), "socketcan etc2");
+}
+
+TEST_F(SlotSettingsTest, CommentsBlankLinesAndSpacesAreSkipped) {
+    Write("etc/halbrik/slots.conf",
+          "# the lab's buses\n\n   \n\tslot3=socketcan:can3   # the test rig\r\n"
+          "  slot4 =   socketcand://10.1.2.3:4000/can0\nlog = /var/log/halbrik.log # all slots\n");
+    EXPECT_EQ(Bus(3), "socketcan can3");
+    EXPECT_EQ(Bus(4), "socketcand 10.1.2.3:4000 can0");
+    EXPECT_EQ(Find(3).logPath, "/var/log/halbrik.log");
+}
+
+TEST_F(SlotSettingsTest, HalbrikLogComesBeforeTheFilesLog) {
+    Write("home/.config/halbrik/slots.conf", "log = /from/file.log\n");
+    EXPECT_EQ(Find(0).logPath, "/from/file.log");
+    variables_["HALBRIK_LOG"] = "/from/environment.log";
+    EXPECT_EQ(Find(0).logPath, "/from/environment.log");
+}
+
+TEST_F(SlotSettingsTest, AnotherSlotsBadValueDoesNotConcernThisSlot) {
+    Write("home/.config/halbrik/slots.conf", "slot1 = nonsense\n");
+    EXPECT_EQ(Bus(0), "sim");
+    EXPECT_EQ(Bus(1), "status " + std::to_string(HALBRIK_BAD_BUS_SETTING));
+}
+
+struct BadCase {
+    const char* name;
+    const char* variable;  // HALBRIK_SLOT0, or null
+    const char* file;      // the user's slots.conf, or null
+};
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class SlotSettingsBad : public SlotSettingsTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SlotSettingsBad, IsABadBusSetting) {
+    if (GetParam().variable != nullptr) variables_["HALBRIK_SLOT0"] = GetParam().variable;
+    if (GetParam().file != nullptr) Write("home/.config/halbrik/slots.conf", GetParam().file);
+    EXPECT_EQ(Find(0).status, HALBRIK_BAD_BUS_SETTING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, SlotSettingsBad,
+    ::testing::Values(BadCase{"EmptyVariable", "", nullptr}, BadCase{"MalformedVariable", "socketcan:", nullptr},
+                      BadCase{"VariableBeforeAGoodFile", "can0", "slot0 = sim\n"},
+                      BadCase{"MalformedValue", nullptr, "slot0 = socketcand://gateway\n"},
+                      BadCase{"LineWithoutEquals", nullptr, "slot0 socketcan:can0\n"},
+                      BadCase{"UnknownKey", nullptr, "slots0 = sim\n"},
+                      BadCase{"SlotOutOfRange", nullptr, "slot8 = sim\n"},
+                      BadCase{"EmptyValue", nullptr, "slot0 =\n"}));
+
+}  // namespace

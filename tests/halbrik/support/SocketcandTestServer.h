@@ -1,0 +1,45 @@
+// The server side of socketcand's raw mode on loopback, in a thread of its own: greets, opens
+// the channel (or refuses it), and hands every frame sent to it to the handler, whose replies go
+// back as frames. One client at a time; a new one replaces the old.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "can/CanFrame.h"
+
+class SocketcandTestServer {
+public:
+    using Handler = std::function<void(const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& replies)>;
+
+    explicit SocketcandTestServer(Handler handler = {});
+    ~SocketcandTestServer();
+    SocketcandTestServer(const SocketcandTestServer&) = delete;
+    SocketcandTestServer& operator=(const SocketcandTestServer&) = delete;
+
+    uint16_t Port() const { return port_; }
+    // Answers `< open … >` with `< error … >` from now on.
+    void RefuseChannel(bool refuse) { refuse_ = refuse; }
+    // Closes the client's connection, as a gateway that went away.
+    void DropConnection();
+    int Connections() const { return connections_; }
+
+private:
+    void Run();
+    void Serve(int client, std::string& pending);
+    void Answer(int client, const std::vector<std::string>& words);
+
+    Handler handler_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::atomic<bool> refuse_{false};
+    std::atomic<bool> drop_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
