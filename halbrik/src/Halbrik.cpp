@@ -21,7 +21,9 @@ uint16_t OnMaster(uint8_t slot, uint8_t flag, Operation operation) {
     Slot* s = SlotAt(slot);
     if (s == nullptr) return HALBRIK_BAD_SLOT;
     if (flag != kBlockingCall) return HALBRIK_BAD_ARGUMENT;
-    return operation(s->Master());
+    const uint16_t status = operation(s->Master());
+    if (status == HALBRIK_BUS_UNAVAILABLE) s->Master().BusLost();
+    return status;
 }
 
 uint16_t ListPdos(uint8_t slot, uint8_t node, halbrik::PdoType type, uint8_t* count, uint16_t* cobIds,

@@ -1,7 +1,9 @@
 #include "Slot.h"
 
 #include "Halbrik.h"
+#include "bus/RealBus.h"
 #include "can/VirtualBus.h"
+#include "config/SlotSettings.h"
 
 namespace halbrik {
 
@@ -19,8 +21,18 @@ sim::SimulatedBus& Slot::Simulated() {
 
 uint16_t Slot::Init(uint8_t mode, uint8_t baudCode) {
     if (const uint16_t status = master_.CheckInit(mode, baudCode); status != HALBRIK_OK) return status;
-    Simulated().Bus().SetBitRate(kBitRates[baudCode]);
-    transport_ = std::make_unique<can::VirtualBusPort>(Simulated().Bus());
+    const config::SlotSettings settings = config::FindSlotSettings(number_, config::ConfigEnvironment::Process());
+    if (settings.status != HALBRIK_OK) return settings.status;
+    std::unique_ptr<can::ICanTransport> transport;
+    if (settings.bus.kind == config::BusSetting::Kind::Sim) {
+        Simulated().Bus().SetBitRate(kBitRates[baudCode]);
+        transport = std::make_unique<can::VirtualBusPort>(Simulated().Bus());
+    } else {
+        can::OpenedBus opened = bus::OpenRealBus(settings.bus, baudCode);
+        if (opened.status != HALBRIK_OK) return opened.status;
+        transport = std::move(opened.transport);
+    }
+    transport_ = bus::WithTrafficLog(std::move(transport), settings.logPath, settings.bus.LogName(number_));
     client_ = std::make_unique<sdo::SdoClient>(*transport_);
     master_.Start(*client_, baudCode);
     return HALBRIK_OK;

@@ -56,19 +56,26 @@ void MasterModule::Start(sdo::IObjectAccess& access, uint8_t baudCode) {
 uint16_t MasterModule::Shutdown() {
     if (!Running()) return HALBRIK_NOT_RUNNING;
     access_ = nullptr;
+    busLost_ = false;
     added_.clear();
     return HALBRIK_OK;
 }
 
-uint16_t MasterModule::CheckNode(uint8_t node) const {
+uint16_t MasterModule::CheckRunning() const {
     if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (busLost_) return HALBRIK_BUS_UNAVAILABLE;
+    return HALBRIK_OK;
+}
+
+uint16_t MasterModule::CheckNode(uint8_t node) const {
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
     if (added_.count(node) == 0) return HALBRIK_NODE_NOT_ADDED;
     return HALBRIK_OK;
 }
 
 uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
     if (nodeMode != kNodeModeCanOpen || sdoTimeoutMs == 0) return HALBRIK_BAD_ARGUMENT;
     if (baudFactor != kBaudFactors[baudCode_]) return HALBRIK_BAD_BIT_RATE;
@@ -226,7 +233,7 @@ uint16_t MasterModule::DynamicPdo(uint8_t node, uint16_t cobId, uint8_t type, ui
 // A valid PDO's identifier changes in three steps: not valid, new identifier, valid again. The
 // no-RTR and frame bits stay as the device held them.
 uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (newCobId > kCobIdMask) return HALBRIK_RESTRICTED_COB_ID;
@@ -257,14 +264,14 @@ uint16_t MasterModule::WriteOnce(const Target& target, uint8_t subIndex, uint32_
 }
 
 uint16_t MasterModule::SetTxType(uint16_t cobId, uint8_t txType) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     return WriteOnce(target, kSubTxType, txType, kU8, TxTypeStatus);
 }
 
 uint16_t MasterModule::SetUseEntry(uint16_t cobId, uint8_t entries) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (entries > kMaxMappingEntries) return HALBRIK_BAD_ENTRY;
@@ -274,7 +281,7 @@ uint16_t MasterModule::SetUseEntry(uint16_t cobId, uint8_t entries) {
 }
 
 uint16_t MasterModule::SetEventTimer(uint16_t cobId, uint32_t eventTimer) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     // The entry is 16 bits wide: a larger value cannot even be sent.
@@ -291,7 +298,7 @@ uint16_t MasterModule::ListPdos(uint8_t node, PdoType type, std::vector<uint16_t
 }
 
 uint16_t MasterModule::PdoInfo(uint32_t cobId, PdoDetail& detail) {
-    if (!Running()) return HALBRIK_NOT_RUNNING;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     const uint16_t communication = CommunicationIndex(target.pdo->type, target.pdo->number);

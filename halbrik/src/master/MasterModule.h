@@ -29,6 +29,8 @@ public:
     void Start(sdo::IObjectAccess& access, uint8_t baudCode);
     uint16_t Shutdown();
     bool Running() const { return access_ != nullptr; }
+    // Once the bus is gone, every operation but Shutdown says so.
+    void BusLost() { busLost_ = Running(); }
 
     uint16_t AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs);
     uint16_t RemoveNode(uint8_t node);
@@ -60,6 +62,7 @@ private:
         AddedNode* added = nullptr;
     };
 
+    uint16_t CheckRunning() const;
     uint16_t CheckNode(uint8_t node) const;
     Target FindInNode(AddedNode& node, uint16_t cobId, const PdoType* type);
     Target Find(uint32_t cobId);
@@ -73,6 +76,7 @@ private:
 
     sdo::IObjectAccess* access_ = nullptr;
     uint8_t baudCode_ = 0;
+    bool busLost_ = false;
     std::map<uint8_t, AddedNode> added_;
 };
 

@@ -1,0 +1,102 @@
+// Slots on a socketcand server on loopback, whose gateway bridges to simulated devices, beside a
+// slot on the simulated bus; and settings that open no bus.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "HalbrikFixture.h"
+#include "support/SimulatedGateway.h"
+#include "support/SocketcandTestServer.h"
+
+namespace {
+
+class OverSocketcand : public HalbrikFixture {
+protected:
+    OverSocketcand() {
+        // Nothing from the user's own configuration.
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        std::filesystem::create_directories(folder);
+        setenv("HALBRIK_SLOT1", ("socketcand://127.0.0.1:" + std::to_string(server.Port()) + "/vcan0").c_str(), 1);
+    }
+    ~OverSocketcand() override {
+        halbrik::ResetSimulation();
+        for (const char* name : {"XDG_CONFIG_HOME", "HALBRIK_SLOT1", "HALBRIK_SLOT2", "HALBRIK_LOG"}) unsetenv(name);
+        std::filesystem::remove_all(folder);
+    }
+
+    const std::string folder = ::testing::TempDir() + "over_socketcand";
+    SimulatedGateway gateway;
+    SocketcandTestServer server{[this](const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& out) {
+        gateway.Handle(sent, out);
+    }};
+};
+
+TEST_F(OverSocketcand, OneSlotOnSocketcandAndOneSimulatedWorkSideBySide) {
+    ASSERT_EQ(InitMaster(0, 0, 3, 1), HALBRIK_OK);
+    ASSERT_EQ(InitMaster(1, 0, 3, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(0, 1, 1, 1, 200, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 1, 1, 1, 200, 1), HALBRIK_OK);
+    EXPECT_EQ(RxList(1, 1), (std::vector<std::string>{"201", "301", "401", "501"}));
+    EXPECT_EQ(Detail(0x301, 1), "type 255 timer 0 entries 64110110 64110210 64110310 64110410");
+
+    EXPECT_EQ(SetPDOTxType(1, 0x181, 1, 1), HALBRIK_OK);
+    EXPECT_EQ(RemovePDO(1, 1, 0x201, 1, 1), HALBRIK_OK);
+    EXPECT_EQ(Detail(0x181, 1), "type 1 timer 0 entries 60000108 60000208");
+    EXPECT_EQ(Detail(0x201, 1), "type 255 timer 0 entries 62000208");
+    EXPECT_EQ(gateway.Simulated().Devices()[0]->Profile().txPdos[0].transmissionType, 1);
+    // Slot 0's devices are others.
+    EXPECT_EQ(Detail(0x181, 0), "type 255 timer 0 entries 60000108 60000208");
+    EXPECT_EQ(AddNode(1, 9, 1, 1, 200, 1), HALBRIK_NO_ANSWER);
+}
+
+TEST_F(OverSocketcand, LostConnectionFailsEveryCallUntilShutdownAndInitConnectsAgain) {
+    ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 1, 1, 15, 200, 1), HALBRIK_OK);
+    server.DropConnection();
+    EXPECT_EQ(Detail(0x201, 1), "status 29");
+    EXPECT_EQ(RxList(1, 1), std::vector<std::string>{"status 29"});
+    EXPECT_EQ(SetPDOTxType(1, 0x181, 1, 1), HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(ShutdownMaster(1), HALBRIK_OK);
+    ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 1, 1, 15, 200, 1), HALBRIK_OK);
+    EXPECT_EQ(Detail(0x201, 1), "type 255 timer 0 entries 62000108 62000208");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST_F(OverSocketcand, SettingsThatOpenNoBusLeaveTheSlotStopped) {
+    const struct {
+        const char* setting;
+        uint16_t status;
+    } cases[] = {
+        {"socketcand://", HALBRIK_BAD_BUS_SETTING},
+        {"can0", HALBRIK_BAD_BUS_SETTING},
+        {"socketcand://127.0.0.1:1/can0", HALBRIK_BUS_UNAVAILABLE},
+        {"socketcan:nosuchcan0", HALBRIK_BUS_UNAVAILABLE},
+    };
+    for (const auto& c : cases) {
+        setenv("HALBRIK_SLOT2", c.setting, 1);
+        EXPECT_EQ(InitMaster(2, 0, 3, 1), c.status) << c.setting;
+        EXPECT_EQ(ShutdownMaster(2), HALBRIK_NOT_RUNNING) << c.setting;
+    }
+    // A bad argument is told before the setting is read.
+    EXPECT_EQ(InitMaster(2, 1, 3, 1), HALBRIK_BAD_ARGUMENT);
+}
+
+TEST_F(OverSocketcand, TrafficLogHoldsEveryFrameOfEverySlot) {
+    const std::string log = folder + "/traffic.log";
+    setenv("HALBRIK_LOG", log.c_str(), 1);
+    ASSERT_EQ(InitMaster(0, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(0, 2, 1, 15, 200, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 2, 1, 15, 200, 1), HALBRIK_OK);
+    std::ifstream in(log);
+    int sim0 = 0, vcan0 = 0;
+    for (std::string line; std::getline(in, line);) {
+        sim0 += line.find(") sim0 ") != std::string::npos;
+        vcan0 += line.find(") vcan0 ") != std::string::npos;
+    }
+    EXPECT_EQ(sim0, 10);
+    EXPECT_EQ(vcan0, 10);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Runs a command with slot 0 (or the slot given) on a socketcand test server on loopback that
+// bridges to the simulated devices: `socketcand_sim_server [--slot N] -- command [args]`. The
+// server lives as long as the command, and the exit status is the command's, or 3 when the
+// command never connected, so a test run through it cannot pass on the simulated bus by mistake.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SimulatedGateway.h"
+#include "SocketcandTestServer.h"
+
+extern char** environ;
+
+int main(int argc, char** argv) {
+    std::string slot = "0";
+    int first = 1;
+    if (first + 1 < argc && std::strcmp(argv[first], "--slot") == 0) {
+        slot = argv[first + 1];
+        first += 2;
+    }
+    if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
+    if (first >= argc) return 2;
+
+    SimulatedGateway gateway;
+    SocketcandTestServer server(
+        [&gateway](const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& replies) {
+            gateway.Handle(sent, replies);
+        });
+    const std::string setting = "socketcand://127.0.0.1:" + std::to_string(server.Port()) + "/vcan0";
+    setenv(("HALBRIK_SLOT" + slot).c_str(), setting.c_str(), 1);
+
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[first], nullptr, nullptr, argv + first, environ) != 0) return 127;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return 127;
+    if (!WIFEXITED(status)) return 128 + WTERMSIG(status);
+    if (WEXITSTATUS(status) == 0 && server.Connections() == 0) return 3;
+    return WEXITSTATUS(status);
+}
