@@ -1,5 +1,6 @@
 #include "CMasterToolDlg.h"
 
+#include "dialog/base/ComboItemMatch.h"
 #include "dialog/base/ControlIds.h"
 #include "dialog/base/PdoControlGroup.h"
 #include "dialog/master_node/MasterCommands.h"
@@ -53,6 +54,21 @@ void CMasterToolDlg::OnSelChange(int controlId) {
         case IDC_PDO_LIST: OnPdoListChanged(env_); break;
         default: break;  // IDC_PDO_TYPE is read when Install PDO runs
     }
+}
+
+void CMasterToolDlg::OnEditChange(int controlId) {
+    switch (controlId) {
+        case IDC_SLOT:
+        case IDC_BAUD:
+        case IDC_NODE_ID:
+        case IDC_PDO_TYPE:
+        case IDC_LIST_TYPE:
+        case IDC_PDO_LIST: break;
+        default: return;
+    }
+    // What the field shows is what the commands use; the operator's text is left as typed.
+    env_.controls.ComboSelectTyped(controlId, MatchingComboItem(env_.controls, controlId));
+    OnSelChange(controlId);
 }
 
 bool CMasterToolDlg::PreTranslateChar(int targetId, uint32_t character) const {

@@ -15,6 +15,8 @@ public:
     void OnClicked(int controlId);
     // Only the operator's selections arrive here; the program's own raise no event.
     void OnSelChange(int controlId);
+    // The operator changed a combo box's edit text: the item it names, if any, becomes the selection.
+    void OnEditChange(int controlId);
     // True when the character typed into `targetId` is eaten before it reaches the control.
     bool PreTranslateChar(int targetId, uint32_t character) const;
     // The dialog is closing, in whatever state: the master is shut down and nothing is shown.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "DialogTemplate.h"
 #include "KeyCharacter.h"
@@ -74,8 +75,16 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
         controls_.insert(c.id, widget);
         byName.insert(c.name, widget);
         const int id = c.id;
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             connect(combo, &QComboBox::activated, this, [this, id] { logic_.OnSelChange(id); });
+            connect(combo, &QComboBox::editTextChanged, this, [this, combo, id](const QString& text) {
+                // Picking an item writes that item's text first and raises activated after it,
+                // so a text that is exactly the selected item's is left to that event.
+                const int selected = combo->currentIndex();
+                if (ownComboChange_ || (selected >= 0 && text == combo->itemText(selected))) return;
+                logic_.OnEditChange(id);
+            });
+        }
         if (auto* button = qobject_cast<QPushButton*>(widget))
             connect(button, &QPushButton::clicked, this, [this, id] { logic_.OnClicked(id); });
         if (qobject_cast<QLineEdit*>(widget)) widget->installEventFilter(this);
@@ -130,7 +139,23 @@ void QtMasterToolDialog::Show(int id, bool visible) {
 }
 
 void QtMasterToolDialog::ComboSelect(int id, int index) {
+    const QScopedValueRollback own(ownComboChange_, true);
     if (QComboBox* c = Combo(id)) c->setCurrentIndex(index < c->count() ? index : -1);
+}
+
+void QtMasterToolDialog::ComboSelectTyped(int id, int index) {
+    QComboBox* c = Combo(id);
+    if (c == nullptr) return;
+    const QScopedValueRollback own(ownComboChange_, true);
+    // An editable combo box writes the selected item's text into its field; put the typed text back.
+    QLineEdit* field = c->lineEdit();
+    const QString typed = field->text();
+    const int cursor = field->cursorPosition();
+    c->setCurrentIndex(index < c->count() ? index : -1);
+    if (field->text() != typed) {
+        field->setText(typed);
+        field->setCursorPosition(cursor);
+    }
 }
 
 int QtMasterToolDialog::ComboSelected(int id) const {
@@ -149,10 +174,12 @@ std::string QtMasterToolDialog::ComboItemText(int id, int index) const {
 }
 
 void QtMasterToolDialog::ComboAppend(int id, const std::string& text) {
+    const QScopedValueRollback own(ownComboChange_, true);
     if (QComboBox* c = Combo(id)) c->addItem(FromStd(text));
 }
 
 void QtMasterToolDialog::ComboClear(int id) {
+    const QScopedValueRollback own(ownComboChange_, true);
     if (QComboBox* c = Combo(id)) c->clear();
 }
 
@@ -165,6 +192,7 @@ void QtMasterToolDialog::ListClear(int id) {
 }
 
 std::string QtMasterToolDialog::EditText(int id) const {
+    if (const QComboBox* c = Combo(id)) return c->currentText().toStdString();
     const QLineEdit* e = Edit(id);
     return e ? e->text().toStdString() : std::string();
 }

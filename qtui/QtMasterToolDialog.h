@@ -29,6 +29,7 @@ public:
     void Enable(int id, bool enabled) override;
     void Show(int id, bool visible) override;
     void ComboSelect(int id, int index) override;
+    void ComboSelectTyped(int id, int index) override;
     int ComboSelected(int id) const override;
     int ComboCount(int id) const override;
     std::string ComboItemText(int id, int index) const override;
@@ -54,4 +55,5 @@ private:
     DialogUnits units_;
     QHash<int, QWidget*> controls_;
     bool destroyed_ = false;
+    bool ownComboChange_ = false;  // the logic is changing a combo box: Qt's signals are not the operator's
 };

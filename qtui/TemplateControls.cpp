@@ -47,19 +47,9 @@ QWidget* Combo(QWidget* parent, const QRect& pixels, const QStringList& items) {
     combo->setCompleter(nullptr);
     combo->setDuplicatesEnabled(true);
     QLineEdit* text = combo->lineEdit();
-    // Leaving or pressing Enter in the edit field would select a matching item and raise a
-    // selection the operator did not make from the list.
+    // Leaving or pressing Enter in the edit field would select a matching item behind the logic's
+    // back; the logic chooses the item the typed text names as the text changes.
     QObject::disconnect(text, QMetaMethod::fromSignal(&QLineEdit::editingFinished), combo, QMetaMethod());
-    // Editing the text of a closed drop-down leaves no item selected, as the platform's combo box
-    // does; the text stays as typed and no event is raised.
-    QObject::connect(text, &QLineEdit::textEdited, combo, [combo, text] {
-        if (combo->currentIndex() < 0) return;
-        const QString typed = text->text();
-        const int cursor = text->cursorPosition();
-        combo->setCurrentIndex(-1);
-        text->setText(typed);
-        text->setCursorPosition(cursor);
-    });
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     // The template gives the open drop-down's height; closed, the box is one line high.

@@ -12,6 +12,8 @@ public:
     virtual void Show(int id, bool visible) = 0;
 
     virtual void ComboSelect(int id, int index) = 0;
+    // Selects item `index`, or none for -1, and leaves the edit field's text as the operator typed it.
+    virtual void ComboSelectTyped(int id, int index) = 0;
     virtual int ComboSelected(int id) const = 0;  // -1 when nothing is selected
     virtual int ComboCount(int id) const = 0;
     virtual std::string ComboItemText(int id, int index) const = 0;
@@ -21,6 +23,7 @@ public:
     virtual void ListAppend(int id, const std::string& line) = 0;
     virtual void ListClear(int id) = 0;
 
+    // The text of an edit field, or of a combo box's edit field.
     virtual std::string EditText(int id) const = 0;
     virtual void EditLimit(int id, int characters) = 0;
 

@@ -11,3 +11,8 @@ void ReportFailure(IControls& controls, const char* message, uint16_t status) {
         errorText.replace(at, 2, std::to_string(unsigned{status}));
     controls.MessageBox(errorText, "Error");
 }
+
+void ReportNotAByte(IControls& controls, const char* label) {
+    errorText = std::string(label) + " must be 0 to 255";
+    controls.MessageBox(errorText, "Error");
+}

@@ -27,3 +27,7 @@ extern std::string errorText;
 // Formats the message with the status as an unsigned decimal and shows it in a modal box with the
 // caption "Error".
 void ReportFailure(IControls& controls, const char* message, uint16_t status);
+
+// Shows "<label> must be 0 to 255" in the same box, for a field whose value the library's 8-bit
+// argument cannot carry.
+void ReportNotAByte(IControls& controls, const char* label);

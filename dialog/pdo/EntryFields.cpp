@@ -58,3 +58,8 @@ uint32_t ReadField(const IControls& controls, int fieldId) {
     const EntryField* field = FindField(fieldId);
     return ConvertText(controls.EditText(fieldId), field != nullptr ? field->radix : 10);
 }
+
+const char* FieldLabel(int fieldId) {
+    const EntryField* field = FindField(fieldId);
+    return field != nullptr ? field->label : "";
+}

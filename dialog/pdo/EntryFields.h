@@ -14,18 +14,19 @@ struct EntryField {
     int id;
     int radix;
     int lengthLimit;
+    const char* label;  // the template's label before the field, without its padding spaces
 };
 
 // In the order the dialog limits their lengths.
 inline constexpr std::array<EntryField, 8> kEntryFields{{
-    {IDC_PDO_ID, 16, 3},
-    {IDC_PDO_NO, 10, 3},
-    {IDC_ENTRY, 10, 2},
-    {IDC_ENTRY_DATA, 16, 8},
-    {IDC_NEW_ID, 16, 3},
-    {IDC_TX_TYPE, 10, 3},
-    {IDC_USE_ENTRY, 10, 2},
-    {IDC_EVENT_TIMER, 10, 5},
+    {IDC_PDO_ID, 16, 3, "PDO ID(h)"},
+    {IDC_PDO_NO, 10, 3, "PDO No."},
+    {IDC_ENTRY, 10, 2, "Entry"},
+    {IDC_ENTRY_DATA, 16, 8, "Entry Data (h)"},
+    {IDC_NEW_ID, 16, 3, "New ID (h)"},
+    {IDC_TX_TYPE, 10, 3, "Transmit Type"},
+    {IDC_USE_ENTRY, 10, 2, "PDO Entry"},
+    {IDC_EVENT_TIMER, 10, 5, "Event  Timer"},
 }};
 
 inline constexpr uint32_t kBackspace = 8;
@@ -41,3 +42,6 @@ uint32_t ConvertText(std::string_view text, int radix);
 
 // The whole text of an entry field converted in its radix.
 uint32_t ReadField(const IControls& controls, int fieldId);
+
+// The field's label as the operator reads it, "" for a control that is not an entry field.
+const char* FieldLabel(int fieldId);

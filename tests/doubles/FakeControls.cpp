@@ -62,7 +62,14 @@ void FakeControls::Show(int id, bool visible) {
 void FakeControls::ComboSelect(int id, int index) {
     FakeControl& c = controls_.at(id);
     c.selected = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
+    c.text = c.selected >= 0 ? c.items[static_cast<size_t>(c.selected)] : "";
     Log("ComboSelect", id, std::to_string(index));
+}
+
+void FakeControls::ComboSelectTyped(int id, int index) {
+    FakeControl& c = controls_.at(id);
+    c.selected = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
+    Log("ComboSelectTyped", id, std::to_string(index));
 }
 
 int FakeControls::ComboSelected(int id) const { return controls_.at(id).selected; }

@@ -12,7 +12,7 @@ struct FakeControl {
     bool visible = true;
     std::vector<std::string> items;  // combo items or list lines
     int selected = -1;
-    std::string text;
+    std::string text;  // an edit field's text, or a combo box's edit text
     int limit = -1;
 };
 
@@ -23,7 +23,9 @@ public:
 
     void Enable(int id, bool enabled) override;
     void Show(int id, bool visible) override;
+    // As a rendered combo box does, selecting writes the item's text (none: "") into the field.
     void ComboSelect(int id, int index) override;
+    void ComboSelectTyped(int id, int index) override;
     int ComboSelected(int id) const override;
     int ComboCount(int id) const override;
     std::string ComboItemText(int id, int index) const override;

@@ -15,13 +15,19 @@ class DialogFixture : public ::testing::Test {
 protected:
     DialogFixture() { dialog.OnInitDialog(); }
 
-    // The operator picks item `index` of a combo box.
+    // The operator picks item `index` of a combo box, which shows its text.
     void Pick(int id, int index) {
         controls[id].selected = index;
+        controls[id].text = controls.ComboItemText(id, index);
         dialog.OnSelChange(id);
     }
     void Click(int id) { dialog.OnClicked(id); }
     void Type(int id, const std::string& text) { controls[id].text = text; }
+    // The operator edits a combo box's text into `text`.
+    void TypeInCombo(int id, const std::string& text) {
+        controls[id].text = text;
+        dialog.OnEditChange(id);
+    }
 
     void ToMasterReady() { Click(IDC_INIT_MASTER); }
     void ToNodeAdded() {

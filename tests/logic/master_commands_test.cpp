@@ -139,11 +139,10 @@ TEST_F(MasterCommands, OperatorSelectionsAreMirroredInTheContext) {
     EXPECT_EQ(context.nodeId, 42);
 }
 
-TEST_F(MasterCommands, ProgrammaticSelectionsAndTypingLeaveTheContextAlone) {
+TEST_F(MasterCommands, ProgrammaticSelectionsLeaveTheContextAlone) {
     controls.ComboSelect(IDC_SLOT, 6);
     controls.ComboSelect(IDC_BAUD, 7);
     controls.ComboSelect(IDC_NODE_ID, 99);
-    Type(IDC_SLOT, "4");
     Click(IDC_INIT_MASTER);
     EXPECT_EQ(library.calls, std::vector<std::string>{"InitMaster(0,0,0,1)"});
     EXPECT_EQ(context.nodeId, 1);

@@ -31,7 +31,7 @@ protected:
     }
     void Prepare() {
         for (const auto& [id, text] : GetParam().fields) Type(id, text);
-        controls[IDC_PDO_TYPE].selected = GetParam().pdoTypeSelection;
+        controls.ComboSelect(IDC_PDO_TYPE, GetParam().pdoTypeSelection);
         ForgetCalls();
     }
 };
@@ -88,14 +88,70 @@ INSTANTIATE_TEST_SUITE_P(
                     "DynamicPDO", "DynamicPDO(0,1,769,0,2,1678835984,1)", Refresh::Detail, "DynamicPDO"},
         CommandCase{"ChangeId", IDC_CHANGE_PDO_ID, {{IDC_NEW_ID, "3F0"}}, 0, "ChangePDOID", "ChangePDOID(0,769,1008,1)",
                     Refresh::List, "ChangePDOID"},
-        CommandCase{"TxTypeLowByte", IDC_SET_TX_TYPE, {{IDC_TX_TYPE, "300"}}, 0, "SetPDOTxType",
-                    "SetPDOTxType(0,769,44,1)", Refresh::Detail, "PDOTxType"},
+        CommandCase{"RemoveEntry255", IDC_REMOVE_PDO, {{IDC_ENTRY, "255"}}, 0, "RemovePDO",
+                    "RemovePDO(0,1,769,255,1)", Refresh::Detail, "RemovePDO"},
+        CommandCase{"TxTypeZero", IDC_SET_TX_TYPE, {{IDC_TX_TYPE, "0"}}, 0, "SetPDOTxType",
+                    "SetPDOTxType(0,769,0,1)", Refresh::Detail, "PDOTxType"},
         CommandCase{"TxType255", IDC_SET_TX_TYPE, {{IDC_TX_TYPE, "255"}}, 0, "SetPDOTxType",
                     "SetPDOTxType(0,769,255,1)", Refresh::Detail, "PDOTxType"},
         CommandCase{"UseEntry", IDC_SET_ENTRY_NO, {{IDC_USE_ENTRY, "2"}}, 0, "SetPDOUseEntry",
                     "SetPDOUseEntry(0,769,2,1)", Refresh::Detail, "PDOUseEntr"},
         CommandCase{"EventTimerWhole", IDC_SET_EVENT_TIMER, {{IDC_EVENT_TIMER, "99999"}}, 0, "SetPDOEventTimer",
                     "SetPDOEventTimer(0,769,99999,1)", Refresh::Detail, "PDOEventTimer"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct ByteCase {
+    const char* name;
+    int button;
+    int field;
+    const char* text;
+    const char* message;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.name; }
+
+class ByteField : public DialogFixture, public ::testing::WithParamInterface<ByteCase> {
+protected:
+    ByteField() {
+        library.rxList = {0x201, 0x301};
+        ToNodeAdded();
+        Pick(IDC_PDO_LIST, 1);
+        context.lastStatus = 21;
+        ForgetCalls();
+    }
+};
+
+TEST_P(ByteField, AboveByteIsRefusedBeforeAnyCall) {
+    const ByteCase& c = GetParam();
+    Type(IDC_ENTRY_DATA, "64110110");
+    Type(c.field, c.text);
+    const auto list = Items(IDC_PDO_LIST);
+    const auto detail = Items(IDC_PDO_INFO);
+    Click(c.button);
+    EXPECT_TRUE(library.calls.empty());
+    ASSERT_EQ(controls.boxes.size(), 1u);
+    EXPECT_EQ(controls.boxes[0].text, c.message);
+    EXPECT_EQ(controls.boxes[0].caption, "Error");
+    EXPECT_EQ(controls.log, std::vector<std::string>{std::string("MessageBox ") + c.message});
+    EXPECT_EQ(Items(IDC_PDO_LIST), list);
+    EXPECT_EQ(Items(IDC_PDO_INFO), detail);
+    EXPECT_EQ(controls[c.field].text, c.text);
+    EXPECT_EQ(context.lastStatus, 21);
+    EXPECT_EQ(context.currentCobId, 0x301);
+}
+
+// "-1" is what a paste can put past the key filter; it converts to 4294967295.
+INSTANTIATE_TEST_SUITE_P(
+    PdoCommands, ByteField,
+    ::testing::Values(
+        ByteCase{"RemoveEntry256", IDC_REMOVE_PDO, IDC_ENTRY, "256", "Entry must be 0 to 255"},
+        ByteCase{"RemoveEntryMinusOne", IDC_REMOVE_PDO, IDC_ENTRY, "-1", "Entry must be 0 to 255"},
+        ByteCase{"DynamicEntryMinusOne", IDC_DYNAMIC_PDO, IDC_ENTRY, "-1", "Entry must be 0 to 255"},
+        ByteCase{"TxType256", IDC_SET_TX_TYPE, IDC_TX_TYPE, "256", "Transmit Type must be 0 to 255"},
+        ByteCase{"TxType300", IDC_SET_TX_TYPE, IDC_TX_TYPE, "300", "Transmit Type must be 0 to 255"},
+        ByteCase{"TxType999", IDC_SET_TX_TYPE, IDC_TX_TYPE, "999", "Transmit Type must be 0 to 255"},
+        ByteCase{"UseEntryMinusOne", IDC_SET_ENTRY_NO, IDC_USE_ENTRY, "-1", "PDO Entry must be 0 to 255"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DialogFixture, CommandsOnAnEmptyListAddressCobIdZero) {

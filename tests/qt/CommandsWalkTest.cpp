@@ -45,9 +45,9 @@ private Q_SLOTS:
         Click(dialog, "IDC_DYNAMIC_PDO");
         QCOMPARE(Lines(detail).value(3), QStringLiteral("Entry 1: 64010510"));
 
-        type("IDC_TX_TYPE", "300");
+        type("IDC_TX_TYPE", "254");
         Click(dialog, "IDC_SET_TX_TYPE");
-        QCOMPARE(Lines(detail).value(0), QStringLiteral("Transmission Type: 44"));
+        QCOMPARE(Lines(detail).value(0), QStringLiteral("Transmission Type: 254"));
 
         type("IDC_EVENT_TIMER", "250");
         Click(dialog, "IDC_SET_EVENT_TIMER");

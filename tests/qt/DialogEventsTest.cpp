@@ -22,6 +22,13 @@ class DialogEventsTest : public QObject {
 
     size_t Shutdowns() const { return library_.CallsTo("ShutdownMaster").size(); }
 
+    // The operator replaces a combo box's text by typing, key by key.
+    static void TypeOver(QComboBox* combo, const char* text) {
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, QString::fromLatin1(text));
+    }
+
 private Q_SLOTS:
     void init() {
         library_ = ScriptedLibrary{};
@@ -48,41 +55,83 @@ private Q_SLOTS:
         QCOMPARE(context_.baudFactor, uint16_t{0});
     }
 
-    void typingAndEnterInAComboChangeNoContextFieldAndClose() {
+    void typedComboTextSelectsTheItemItNamesAndStaysAsTyped_data() {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("slot with spaces") << "IDC_SLOT" << "  5 " << 5 << "InitMaster(5,0,0,1)";
+        QTest::newRow("rate in capitals") << "IDC_BAUD" << "1000 KBPS" << 7 << "InitMaster(0,0,7,1)";
+        QTest::newRow("rate without padding") << "IDC_BAUD" << "50 kbps" << 2 << "InitMaster(0,0,2,1)";
+        QTest::newRow("slot naming no item") << "IDC_SLOT" << "8" << -1 << "InitMaster(255,0,0,1)";
+    }
+
+    void typedComboTextSelectsTheItemItNamesAndStaysAsTyped() {
+        QFETCH(QString, combo);
+        QFETCH(QString, text);
+        QFETCH(int, selected);
+        QFETCH(QString, call);
+        auto* box = Find<QComboBox>(*dialog_, combo.toLatin1().constData());
+        TypeOver(box, text.toLatin1().constData());
+        QCOMPARE(box->currentIndex(), selected);
+        QCOMPARE(box->currentText(), text);
+        QTest::keyClick(box, Qt::Key_Tab);  // leaving the field picks nothing behind the logic's back
+        Click(*dialog_, "IDC_INIT_MASTER");
+        QCOMPARE(library_.CallsTo("InitMaster"), std::vector<std::string>{call.toStdString()});
+        QCOMPARE(box->currentIndex(), selected);
+        QCOMPARE(box->currentText(), text);
+    }
+
+    void typedNodeIdKeepsTheCursorWhereTheOperatorTypes() {
+        Click(*dialog_, "IDC_INIT_MASTER");
+        auto* node = Find<QComboBox>(*dialog_, "IDC_NODE_ID");
+        TypeOver(node, "42");  // "4" names "    4" on the way
+        QCOMPARE(node->currentText(), QStringLiteral("42"));
+        QCOMPARE(node->lineEdit()->cursorPosition(), 2);
+        QCOMPARE(node->currentIndex(), 41);
+        QCOMPARE(context_.nodeId, uint8_t{42});
+    }
+
+    void enterInAComboClosesWithTheTypedSlot() {
         auto* slot = Find<QComboBox>(*dialog_, "IDC_SLOT");
-        slot->setFocus();
-        slot->lineEdit()->selectAll();
-        QTest::keyClicks(slot, QStringLiteral("5"));
-        QCOMPARE(slot->currentIndex(), -1);  // editing leaves no item selected
-        QCOMPARE(slot->currentText(), QStringLiteral("5"));
+        TypeOver(slot, "3");
         QTest::keyClick(slot, Qt::Key_Return);
-        QCOMPARE(context_.slot, uint8_t{0});
-        QCOMPARE(slot->currentIndex(), -1);
         QVERIFY(!dialog_->isVisible());
-        QCOMPARE(library_.calls, std::vector<std::string>{"ShutdownMaster(0)"});
+        QCOMPARE(library_.calls, std::vector<std::string>{"ShutdownMaster(3)"});
     }
 
-    void leavingAComboAfterTypingChangesNothing() {
-        auto* baud = Find<QComboBox>(*dialog_, "IDC_BAUD");
-        baud->setFocus();
-        baud->lineEdit()->selectAll();
-        QTest::keyClicks(baud, QStringLiteral("1000 kbps"));
-        QTest::keyClick(baud, Qt::Key_Tab);
-        QCOMPARE(context_.baudCode, uint8_t{0});
-        QCOMPARE(baud->currentText(), QStringLiteral("1000 kbps"));
-    }
-
-    void typingOverThePdoTypeLeavesNoTypeForInstall() {
+    void typedPdoTypeIsTheTypeInstallSends() {
         Click(*dialog_, "IDC_INIT_MASTER");
         Click(*dialog_, "IDC_ADD_NODE");
         auto* type = Find<QComboBox>(*dialog_, "IDC_PDO_TYPE");
         QCOMPARE(type->currentIndex(), 0);
-        type->setFocus();
-        type->lineEdit()->selectAll();
-        QTest::keyClicks(type, QStringLiteral("TxPDO"));
+        TypeOver(type, "txpdo");
         Click(*dialog_, "IDC_INSTALL_PDO");
-        QCOMPARE(library_.CallsTo("InstallPDO"), std::vector<std::string>{"InstallPDO(0,1,0,255,0,1)"});
-        QCOMPARE(type->currentText(), QStringLiteral("TxPDO"));
+        TypeOver(type, "Tx");
+        Click(*dialog_, "IDC_INSTALL_PDO");
+        QCOMPARE(library_.CallsTo("InstallPDO"),
+                 (std::vector<std::string>{"InstallPDO(0,1,0,1,0,1)", "InstallPDO(0,1,0,255,0,1)"}));
+        QCOMPARE(type->currentText(), QStringLiteral("Tx"));
+    }
+
+    void pickingOrTypingACobIdReadsItsDetailOnce() {
+        library_.rxList = {0x201, 0x2A0, 0x301};
+        Click(*dialog_, "IDC_INIT_MASTER");
+        Click(*dialog_, "IDC_ADD_NODE");
+        auto* list = Find<QComboBox>(*dialog_, "IDC_PDO_LIST");
+        library_.calls.clear();
+        Choose(list, 2);
+        QCOMPARE(library_.calls, std::vector<std::string>{"GetPDOInfo(0,769,1)"});
+        TypeOver(list, "2a0");
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(list->currentText(), QStringLiteral("2a0"));
+        QCOMPARE(context_.currentCobId, uint16_t{0x2A0});
+        // "2" names no item, "2a" neither; only the last key names one.
+        QCOMPARE(library_.calls, (std::vector<std::string>{"GetPDOInfo(0,769,1)", "GetPDOInfo(0,672,1)"}));
+        TypeOver(list, "2b");
+        QCOMPARE(list->currentIndex(), -1);
+        QCOMPARE(context_.currentCobId, uint16_t{0});
+        QVERIFY(Lines(Find<QListWidget>(*dialog_, "IDC_PDO_INFO")).isEmpty());
     }
 
     void closingShutsTheSelectedSlotDownOnce_data() {

@@ -9,6 +9,7 @@
 #include "QtTestSupport.h"
 #include "dialog/base/MasterContext.h"
 #include "doubles/ScriptedLibrary.h"
+#include "dialog/pdo/EntryFields.h"
 #include "qtui/QtMasterToolDialog.h"
 
 class DialogLayoutTest : public QObject {
@@ -138,6 +139,17 @@ private Q_SLOTS:
                 if (label->text() == text) found = label;
             QVERIFY2(found != nullptr, qPrintable(text));
             QCOMPARE(found->buddy(), Find<QWidget>(*dialog_, name));
+        }
+    }
+
+    void rangeMessagesNameTheFieldsAsTheirLabelsDo() {
+        for (const EntryField& field : kEntryFields) {
+            QWidget* control = dialog_->Control(field.id);
+            QLabel* found = nullptr;
+            for (QLabel* label : dialog_->findChildren<QLabel*>())
+                if (label->buddy() == control) found = label;
+            QVERIFY2(found != nullptr, qPrintable(control->objectName()));
+            QCOMPARE(found->text().trimmed(), QString::fromLatin1(FieldLabel(field.id)));
         }
     }
 
