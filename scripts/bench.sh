@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds optimised and prints the benchmark figures: each library operation against the
-# simulation, then the dialog's start-up beside a bare QDialog under Xvfb.
+# Builds optimised and prints the benchmark figures: each library operation on the virtual bus
+# and over socketcand on loopback, then the dialog's start-up beside a bare QDialog under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
