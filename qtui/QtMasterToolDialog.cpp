@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,14 @@ void InstallAccessibleComboBox() {
     (void)done;
 }
 
+// QIcon::addFile asks every image plugin whether it reads the file before trying Qt's own PNG
+// reader, and so loads them all; naming the format keeps to the built-in reader.
+QPixmap BuiltInPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -58,8 +67,8 @@ QtMasterToolDialog::QtMasterToolDialog(IMasterLibrary& library, MasterContext& c
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/orvandel/orvandel-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/orvandel/orvandel-16.png"), QSize(16, 16));
+    icon.addPixmap(BuiltInPng(QStringLiteral(":/orvandel/orvandel-32.png")));
+    icon.addPixmap(BuiltInPng(QStringLiteral(":/orvandel/orvandel-16.png")));
     setWindowIcon(icon);
 
     Build(DialogTemplate::Load());
