@@ -78,9 +78,10 @@ int main(int argc, char** argv) {
             kb[m].push_back(run.peakKilobytes);
         }
     }
-    std::printf("start to first frame and peak memory, median of %d runs; target: ratio <= 1.2\n", runs);
+    std::printf("start to first frame and peak memory, median of %d runs; goal: ratio to the bare QDialog with the "
+                "same widgets <= 1.05\n", runs);
     std::printf("%-44s %10s %12s\n", "", "frame (ms)", "peak (KiB)");
-    const char* names[] = {"Orvandel dialog", "bare QDialog, template font, one label", "bare QDialog, Qt's default font"};
+    const char* names[] = {"Orvandel dialog", "bare QDialog, template font, same widgets", "bare QDialog, Qt's default font"};
     for (int m = 0; m < 3; ++m) std::printf("%-44s %10.1f %12ld\n", names[m], Median(ms[m]), Median(kb[m]));
     for (int m = 1; m < 3; ++m)
         std::printf("ratio to %-35s %10.2f %12.2f\n", names[m], Median(ms[0]) / Median(ms[m]),

@@ -48,6 +48,7 @@ DialogTemplate DialogTemplate::Load() {
         c.units = QRect(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
         c.caption = QString(f[7]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         if (f.size() > 8) c.labels = f[8];
+        if (f.size() > 9) c.spokenName = f[9];
         t.controls.append(c);
     }
     for (const QString& row : DataRows(QStringLiteral(":/orvandel/IDD_MAIN_items.tsv"))) {

@@ -15,6 +15,7 @@ struct TemplateControl {
     QRect units;   // in dialog units
     QString caption;
     QString labels;  // for a label: the name of the control it labels, if any
+    QString spokenName;  // for a control that no label names: its name for screen readers
 };
 
 struct DialogTemplate {

@@ -1,16 +1,21 @@
 #include "QtMasterToolDialog.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include "AccessibleComboBox.h"
 #include "DialogTemplate.h"
+#include "FocusSuccessor.h"
 #include "KeyCharacter.h"
 #include "TemplateControls.h"
 #include "dialog/base/ControlIds.h"
@@ -29,6 +34,22 @@ void SubstituteDialogFont() {
     (void)done;
 }
 
+void InstallAccessibleComboBox() {
+    static const bool done = [] {
+        QAccessible::installFactory(&AccessibleComboBox::Factory);
+        return true;
+    }();
+    (void)done;
+}
+
+// QIcon::addFile asks every image plugin whether it reads the file before trying Qt's own PNG
+// reader, and so loads them all; naming the format keeps to the built-in reader.
+QPixmap BuiltInPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -37,6 +58,7 @@ QtMasterToolDialog::QtMasterToolDialog(IMasterLibrary& library, MasterContext& c
     : QDialog(parent), logic_(*this, library, context) {
     InitResources();
     SubstituteDialogFont();
+    InstallAccessibleComboBox();
     QFont font(QString::fromUtf8(DialogTemplate::kFontFamily));
     font.setPointSize(DialogTemplate::kFontPoints);
     setFont(font);
@@ -46,8 +68,8 @@ QtMasterToolDialog::QtMasterToolDialog(IMasterLibrary& library, MasterContext& c
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/orvandel/orvandel-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/orvandel/orvandel-16.png"), QSize(16, 16));
+    icon.addPixmap(BuiltInPng(QStringLiteral(":/orvandel/orvandel-32.png")));
+    icon.addPixmap(BuiltInPng(QStringLiteral(":/orvandel/orvandel-16.png")));
     setWindowIcon(icon);
 
     Build(DialogTemplate::Load());
@@ -71,6 +93,7 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
             continue;
         }
         widget->setObjectName(c.name);
+        if (!c.spokenName.isEmpty()) widget->setAccessibleName(c.spokenName);
         widget->setProperty("controlId", c.id);
         controls_.insert(c.id, widget);
         byName.insert(c.name, widget);
@@ -86,11 +109,23 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
             });
         }
         if (auto* button = qobject_cast<QPushButton*>(widget))
-            connect(button, &QPushButton::clicked, this, [this, id] { logic_.OnClicked(id); });
-        if (qobject_cast<QLineEdit*>(widget)) widget->installEventFilter(this);
+            connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)) widget->installEventFilter(this);
     }
-    // Each label names the control it stands before, for screen readers and for finding it.
-    for (const auto& [label, name] : labels) label->setBuddy(byName.value(name));
+    // Each label names the control it stands before, for screen readers and for finding it; the
+    // padding that lines captions up is not read out.
+    for (const auto& [label, name] : labels) {
+        QWidget* control = byName.value(name);
+        label->setBuddy(control);
+        if (control != nullptr) control->setAccessibleName(label->text().trimmed());
+    }
+}
+
+void QtMasterToolDialog::Command(int id) {
+    const QPointer<QWidget> focused = focusWidget();
+    logic_.OnClicked(id);
+    if (focused == nullptr || (focused->isEnabled() && focused->isVisibleTo(this))) return;
+    if (QWidget* next = FocusSuccessor(focused)) next->setFocus(Qt::TabFocusReason);
 }
 
 void QtMasterToolDialog::done(int result) {
@@ -104,24 +139,31 @@ void QtMasterToolDialog::done(int result) {
 void QtMasterToolDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (enter && mods == Qt::NoModifier) {
-        // There is no default button: Enter presses the focused push button, and anywhere else
-        // it closes the dialog.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        } else {
+    // There is no default button: Enter presses the focused push button, and anywhere else it
+    // closes the dialog, with Shift or Ctrl held too.
+    if (enter && (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button == nullptr) {
             accept();
+            return;
         }
-        return;
+        if (mods == Qt::NoModifier) {
+            button->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }
 
 bool QtMasterToolDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const int id = watched->property("controlId").toInt();
-        const auto character = KeyCharacter(*static_cast<QKeyEvent*>(event));
-        if (character && logic_.PreTranslateChar(id, *character)) return true;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (IsMenuKey(key)) return true;
+        if (qobject_cast<QLineEdit*>(watched) != nullptr) {
+            const int id = watched->property("controlId").toInt();
+            const auto character = KeyCharacter(key);
+            if (character && logic_.PreTranslateChar(id, *character)) return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -47,6 +47,8 @@ protected:
 
 private:
     void Build(const DialogTemplate& dialogTemplate);
+    // Runs a push button's command; if it hid or disabled the focused control, moves the focus on.
+    void Command(int id);
     QComboBox* Combo(int id) const;
     QLineEdit* Edit(int id) const;
     QListWidget* List(int id) const;

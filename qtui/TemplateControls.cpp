@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 
 #include "MultiLineButton.h"
+#include "MultiLineLabel.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int ButtonRoom(QPushButton* button) {
 }
 
 QWidget* Label(QWidget* parent, const TemplateControl& c, const QRect& pixels) {
-    auto* label = new QLabel(c.caption, parent);
+    QLabel* label = c.caption.contains(u'\n') ? new MultiLineLabel(c.caption, parent) : new QLabel(c.caption, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(pixels);

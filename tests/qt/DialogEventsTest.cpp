@@ -138,6 +138,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("Enter in an edit field") << "enter-edit";
         QTest::newRow("Enter in the list box") << "enter-list";
+        QTest::newRow("Shift+Enter in an edit field") << "shift-enter-edit";
+        QTest::newRow("Ctrl+Enter in a combo box") << "ctrl-enter-combo";
+        QTest::newRow("Ctrl+Shift+Enter in the list box") << "ctrl-shift-enter-list";
         QTest::newRow("Esc") << "escape";
         QTest::newRow("close box") << "close";
     }
@@ -149,6 +152,13 @@ private Q_SLOTS:
         library_.status["ShutdownMaster"] = 4;
         if (how == u"enter-edit") QTest::keyClick(Find<QLineEdit>(*dialog_, "IDC_PDO_NO"), Qt::Key_Return);
         if (how == u"enter-list") QTest::keyClick(Find<QWidget>(*dialog_, "IDC_PDO_INFO"), Qt::Key_Enter);
+        if (how == u"shift-enter-edit")
+            QTest::keyClick(Find<QLineEdit>(*dialog_, "IDC_PDO_NO"), Qt::Key_Return, Qt::ShiftModifier);
+        if (how == u"ctrl-enter-combo")
+            QTest::keyClick(Find<QComboBox>(*dialog_, "IDC_BAUD"), Qt::Key_Return, Qt::ControlModifier);
+        if (how == u"ctrl-shift-enter-list")
+            QTest::keyClick(Find<QWidget>(*dialog_, "IDC_PDO_INFO"), Qt::Key_Enter,
+                            Qt::ControlModifier | Qt::ShiftModifier);
         if (how == u"escape") QTest::keyClick(Find<QComboBox>(*dialog_, "IDC_SLOT"), Qt::Key_Escape);
         if (how == u"close") dialog_->close();
         QVERIFY(!dialog_->isVisible());
@@ -169,6 +179,13 @@ private Q_SLOTS:
         add->setFocus();
         QTest::keyClick(add, Qt::Key_Space);
         QCOMPARE(library_.CallsTo("AddNode").size(), size_t{1});
+        QVERIFY(dialog_->isVisible());
+        // Shift or Ctrl with Enter on a push button neither presses it nor closes the dialog.
+        auto* remove = Find<QPushButton>(*dialog_, "IDC_REMOVE_NODE");
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(remove, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(library_.CallsTo("RemoveNode").empty());
         QVERIFY(dialog_->isVisible());
         QCOMPARE(Shutdowns(), size_t{0});
     }

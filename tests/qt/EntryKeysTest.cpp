@@ -1,4 +1,5 @@
 // Keys typed into the real entry fields: which reach them, and that a paste is not filtered.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -61,7 +62,9 @@ private Q_SLOTS:
         QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << -1;
         QTest::newRow("altgr character") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@"
                                          << int('@');
-        QTest::newRow("alt+letter") << int(Qt::Key_G) << int(Qt::AltModifier) << "g" << int('g');
+        QTest::newRow("alt+letter, a menu key") << int(Qt::Key_G) << int(Qt::AltModifier) << "g" << -1;
+        QTest::newRow("alt+shift+digit") << int(Qt::Key_5) << int(Qt::AltModifier | Qt::ShiftModifier) << "5" << -1;
+        QTest::newRow("alt+backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier) << "\b" << -1;
     }
 
     void keyCharacter() {
@@ -88,6 +91,24 @@ private Q_SLOTS:
         QTest::keyClick(timer, Qt::Key_Home);
         QTest::keyClick(timer, Qt::Key_Delete);
         QCOMPARE(timer->text(), QStringLiteral("2"));
+    }
+
+    void menuKeysTypeNothingButAltGrCharactersAreFiltered() {
+        QLineEdit* tx = Field("IDC_TX_TYPE");
+        QTest::keyClick(tx, Qt::Key_5, Qt::AltModifier);
+        QTest::keyClick(tx, Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(tx->text(), QString());
+        // AltGr comes as Ctrl+Alt from some sources and with no modifier from X11.
+        QTest::keyClick(tx, Qt::Key_7, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(tx, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier);
+        QKeyEvent x11AltGr(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+        QApplication::sendEvent(tx, &x11AltGr);
+        QCOMPARE(tx->text(), QStringLiteral("78"));
+        auto* list = Find<QComboBox>(*dialog_, "IDC_PDO_LIST");
+        const QString shown = list->currentText();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(list->currentText(), shown);
     }
 
     void ctrlLettersAreEatenButAPasteIsNot() {
