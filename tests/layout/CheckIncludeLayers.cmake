@@ -1,18 +1,36 @@
 # The source folders stand on one another in this order, bottom first; a folder may include its
 # own files and those of the folders it names, which must stand below it, so the folders' include
 # graph cannot close a circle. A quoted include must name a file beside the includer or a path
-# from the repository's root, so that every include says which folder it reaches into.
-# Run with -DROOT=<repository>.
+# from the tree's root, so that every include says which folder it reaches into.
+# Run with -DROOT=<repository> for the program's tree, or with -DTREE=halbrik for the library's
+# layers under halbrik/src, whose files at the top stand on all of them and whose public header
+# every layer may include.
 cmake_minimum_required(VERSION 3.25)
 
-set(layers
-  "dialog/base:"
-  "dialog/pdo:dialog/base"
-  "dialog/master_node:dialog/base,dialog/pdo"
-  "dialog:dialog/base,dialog/pdo,dialog/master_node"
-  "master:dialog/base"
-  "qtui:dialog/base,dialog/pdo,dialog/master_node,dialog"
-  "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui")
+if(TREE STREQUAL "halbrik")
+  set(public "${ROOT}/halbrik/include")
+  set(ROOT "${ROOT}/halbrik/src")
+  set(tops objects can config sdo master sim bus)
+  set(layers
+    "objects:"
+    "can:"
+    "config:"
+    "sdo:can"
+    "master:objects,sdo"
+    "sim:objects,sdo,can"
+    "bus:can,config")
+else()
+  set(public "")
+  set(tops dialog master qtui app)
+  set(layers
+    "dialog/base:"
+    "dialog/pdo:dialog/base"
+    "dialog/master_node:dialog/base,dialog/pdo"
+    "dialog:dialog/base,dialog/pdo,dialog/master_node"
+    "master:dialog/base"
+    "qtui:dialog/base,dialog/pdo,dialog/master_node,dialog"
+    "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui")
+endif()
 
 set(below "")
 set(folders "")
@@ -32,7 +50,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 set(checked 0)
-foreach(top dialog master qtui app)
+foreach(top IN LISTS tops)
   file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
   foreach(source IN LISTS sources)
     get_filename_component(folder "${source}" DIRECTORY)
@@ -45,6 +63,8 @@ foreach(top dialog master qtui app)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
       math(EXPR checked "${checked} + 1")
       if(EXISTS "${ROOT}/${folder}/${name}" AND NOT name MATCHES "/")
+        continue()
+      elseif(public AND EXISTS "${public}/${name}" AND NOT name MATCHES "/")
         continue()
       elseif(EXISTS "${ROOT}/${name}" AND NOT name MATCHES "\\.\\.")
         get_filename_component(target "${name}" DIRECTORY)
