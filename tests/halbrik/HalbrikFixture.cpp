@@ -41,6 +41,15 @@ std::vector<std::string> TxList(uint8_t node, uint8_t slot) {
     return Listed(status, count, ids);
 }
 
+uint16_t InfoStatus(uint32_t cobId, uint8_t slot) {
+    uint8_t type, node, txType, count;
+    uint16_t timer;
+    uint32_t mappings[10];
+    return GetPDOInfo(slot, cobId, &type, &node, &txType, &timer, &count, mappings, 1);
+}
+
+halbrik::can::VirtualBus& SimulatedBus(uint8_t slot) { return halbrik::SlotAt(slot)->Simulated().Bus(); }
+
 std::string Detail(uint32_t cobId, uint8_t slot) {
     uint8_t type = 0, node = 0, txType = 0, count = 0;
     uint16_t timer = 0;

@@ -25,6 +25,12 @@ protected:
 std::vector<std::string> RxList(uint8_t node, uint8_t slot = 0);
 std::vector<std::string> TxList(uint8_t node, uint8_t slot = 0);
 
+// GetPDOInfo's status, its outputs left unread.
+uint16_t InfoStatus(uint32_t cobId, uint8_t slot = 0);
+
+// The slot's simulated bus, where tests count frames, watch the clock and plant faults.
+halbrik::can::VirtualBus& SimulatedBus(uint8_t slot = 0);
+
 // "type 255 timer 0 entries 62000108 62000208", or "status N".
 std::string Detail(uint32_t cobId, uint8_t slot = 0);
 

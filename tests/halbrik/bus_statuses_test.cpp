@@ -8,11 +8,10 @@ namespace {
 using halbrik::can::CanFrame;
 using halbrik::can::VirtualBus;
 
-halbrik::can::VirtualBus& Bus() { return halbrik::SlotAt(0)->Simulated().Bus(); }
 
 // Answers every download to node 1 with `code`, as a device in OPERATIONAL answers PDO changes.
 void RefuseWrites(uint32_t code) {
-    Bus().SetTap([code](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+    SimulatedBus().SetTap([code](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
         if (sent.id == 0x601 && (sent.data[0] >> 5) == 1) {
             out.push_back({halbrik::sdo::AbortFrame(0x581, halbrik::sdo::IndexOf(sent), sent.data[3], code), {}, true});
             return;
@@ -30,7 +29,7 @@ TEST_F(HalbrikFixture, AbortCodesBecomeStatuses) {
     RefuseWrites(0x12345678);
     EXPECT_EQ(SetPDOEventTimer(0, 0x181, 5, 1), HALBRIK_DEVICE_REFUSED);
     EXPECT_EQ(DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1), HALBRIK_DEVICE_REFUSED);
-    Bus().SetTap({});
+    SimulatedBus().SetTap({});
     EXPECT_EQ(BusConfiguration(), before);
 }
 
@@ -46,9 +45,9 @@ TEST_F(HalbrikFixture, ChangePdoIdKeepsTheNoRtrBitAsTheDeviceHeldIt) {
 
 TEST_F(HalbrikFixture, EventTimerTooWideForItsEntryIsRefusedWithoutAFrame) {
     StartWithNode(1);
-    const uint64_t before = Bus().Frames();
+    const uint64_t before = SimulatedBus().Frames();
     EXPECT_EQ(SetPDOEventTimer(0, 0x181, 0x10000, 1), HALBRIK_BAD_EVENT_TIMER);
-    EXPECT_EQ(Bus().Frames(), before);
+    EXPECT_EQ(SimulatedBus().Frames(), before);
 }
 
 }  // namespace

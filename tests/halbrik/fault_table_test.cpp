@@ -14,14 +14,7 @@ using std::chrono::milliseconds;
 
 constexpr auto kTimeout = milliseconds(200);
 
-halbrik::can::VirtualBus& Bus() { return halbrik::SlotAt(0)->Simulated().Bus(); }
 
-uint16_t Info(uint32_t cobId) {
-    uint8_t a, b, t, n;
-    uint16_t e;
-    uint32_t m[10];
-    return GetPDOInfo(0, cobId, &a, &b, &t, &e, &n, m, 1);
-}
 
 struct Operation {
     const char* name;
@@ -33,7 +26,7 @@ struct Operation {
 
 const Operation kOperations[] = {
     {"AddNode", 0, [] { return AddNode(0, 2, 1, 15, 200, 1); }, 5, false},
-    {"Info", 1, [] { return Info(0x301); }, 8, false},
+    {"Info", 1, [] { return InfoStatus(0x301); }, 8, false},
     {"TxType", 1, [] { return SetPDOTxType(0, 0x181, 1, 1); }, 1, true},
     {"EventTimer", 1, [] { return SetPDOEventTimer(0, 0x181, 100, 1); }, 1, true},
     {"InstallPdo", 1, [] { return InstallPDO(0, 1, 0x2A1, 0, 5, 1); }, 2, false},
@@ -91,10 +84,10 @@ TEST_F(FaultTable, EveryFaultAtEveryFrameKeepsThePromise) {
                 SCOPED_TRACE(std::string(op.name) + " " + FaultName(fault) + " at " + std::to_string(k));
                 Setup(op);
                 const std::string before = BusConfiguration();
-                const auto start = Bus().Now();
+                const auto start = SimulatedBus().Now();
                 uint16_t status = 0;
                 {
-                    FaultPlan plan(Bus(), 1 + (op.node == 0), fault, k, kTimeout);
+                    FaultPlan plan(SimulatedBus(), 1 + (op.node == 0), fault, k, kTimeout);
                     status = op.call();
                     EXPECT_TRUE(plan.Struck());
                 }
@@ -102,7 +95,7 @@ TEST_F(FaultTable, EveryFaultAtEveryFrameKeepsThePromise) {
                 // Each transfer and each write-back waits one time-out at most; the frames
                 // themselves take 13.5 ms each at 10 kbit/s.
                 const auto limit = (2 * op.responses + 2) * kTimeout + (4 * op.responses + 12) * milliseconds(14);
-                EXPECT_LE(Bus().Now() - start, limit);
+                EXPECT_LE(SimulatedBus().Now() - start, limit);
                 if (status == HALBRIK_OK) {
                     EXPECT_EQ(BusConfiguration(), done);
                 } else if (status != HALBRIK_DEVICE_LEFT_CHANGED) {
@@ -117,7 +110,7 @@ TEST_F(FaultTable, NodeSilentPartWayLeavesTheDeviceChangedAndSaysSo) {
     StartWithNode(1);
     {
         // The first write is answered, the second is not, nor is the write-back.
-        FaultPlan plan(Bus(), 1, Fault::Silence, 2, kTimeout);
+        FaultPlan plan(SimulatedBus(), 1, Fault::Silence, 2, kTimeout);
         EXPECT_EQ(ChangePDOID(0, 0x201, 0x2B1, 1), HALBRIK_DEVICE_LEFT_CHANGED);
     }
     EXPECT_NE(BusConfiguration().find(" rx 80000201/"), std::string::npos);
@@ -127,7 +120,7 @@ TEST_F(FaultTable, LostResponseIsWrittenBackAndTheDeviceIsAsBefore) {
     StartWithNode(1);
     const std::string before = BusConfiguration();
     {
-        FaultPlan plan(Bus(), 1, Fault::DropResponse, 5, kTimeout);  // sub-index 0 = 1 is applied, unconfirmed
+        FaultPlan plan(SimulatedBus(), 1, Fault::DropResponse, 5, kTimeout);  // sub-index 0 = 1 is applied, unconfirmed
         EXPECT_EQ(RemovePDO(0, 1, 0x201, 1, 1), HALBRIK_NO_ANSWER);
     }
     EXPECT_EQ(BusConfiguration(), before);

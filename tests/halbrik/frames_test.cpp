@@ -8,14 +8,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-halbrik::can::VirtualBus& Bus(uint8_t slot = 0) { return halbrik::SlotAt(slot)->Simulated().Bus(); }
 
-uint16_t Info(uint32_t cobId) {
-    uint8_t a, b, t, n;
-    uint16_t e;
-    uint32_t m[10];
-    return GetPDOInfo(0, cobId, &a, &b, &t, &e, &n, m, 1);
-}
 
 struct FrameCase {
     const char* name;
@@ -33,9 +26,9 @@ TEST_P(Frames, OperationSendsItsTransfersAndNoMore) {
     if (GetParam().node != 0) {
         ASSERT_EQ(AddNode(0, GetParam().node, 1, 15, 200, 1), HALBRIK_OK);
     }
-    const uint64_t before = Bus().Frames();
+    const uint64_t before = SimulatedBus().Frames();
     ASSERT_EQ(GetParam().call(), HALBRIK_OK);
-    EXPECT_EQ(Bus().Frames() - before, 2 * GetParam().transfers);
+    EXPECT_EQ(SimulatedBus().Frames() - before, 2 * GetParam().transfers);
 }
 
 uint8_t count;
@@ -52,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"Shutdown", 1, [] { return ShutdownMaster(0); }, 0},
         FrameCase{"ListRx", 1, [] { return GetRxPDOIDList(0, 1, &count, ids, 1); }, 0},
         FrameCase{"ListTxOfTwelve", 3, [] { return GetTxPDOIDList(0, 3, &count, ids, 1); }, 0},
-        FrameCase{"InfoFourEntries", 1, [] { return Info(0x301); }, 4 + 4},
-        FrameCase{"InfoNoEntries", 1, [] { return Info(0x501); }, 4},
+        FrameCase{"InfoFourEntries", 1, [] { return InfoStatus(0x301); }, 4 + 4},
+        FrameCase{"InfoNoEntries", 1, [] { return InfoStatus(0x501); }, 4},
         FrameCase{"TxType", 1, [] { return SetPDOTxType(0, 0x181, 1, 1); }, 1},
         FrameCase{"EventTimer", 1, [] { return SetPDOEventTimer(0, 0x181, 100, 1); }, 1},
         FrameCase{"InstallPdo", 1, [] { return InstallPDO(0, 1, 0x2A1, 0, 5, 1); }, 2},
@@ -67,30 +60,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Frames, AbsentNodeTimesOutOnTheVirtualClockAndIsToldSo) {
     ASSERT_EQ(InitMaster(0, 0, 0, 1), HALBRIK_OK);
-    const auto start = Bus().Now();
-    const uint64_t before = Bus().Frames();
+    const auto start = SimulatedBus().Now();
+    const uint64_t before = SimulatedBus().Frames();
     EXPECT_EQ(AddNode(0, 9, 1, 15, 300, 1), HALBRIK_NO_ANSWER);
-    const auto waited = Bus().Now() - start;
+    const auto waited = SimulatedBus().Now() - start;
     EXPECT_GE(waited, milliseconds(300));
     EXPECT_LT(waited, milliseconds(400));  // the request's and the abort's time on the wire at 10 kbit/s
-    EXPECT_EQ(Bus().Frames() - before, 2u);  // the request and the client's abort
+    EXPECT_EQ(SimulatedBus().Frames() - before, 2u);  // the request and the client's abort
     EXPECT_EQ(RxList(9), std::vector<std::string>{"status 8"});
 }
 
 TEST_F(Frames, ADetailIsReadFromTheDeviceEveryTime) {
     StartWithNode(1);
     const std::string first = Detail(0x201);
-    const uint64_t before = Bus().Frames();
+    const uint64_t before = SimulatedBus().Frames();
     EXPECT_EQ(Detail(0x201), first);
-    EXPECT_EQ(Bus().Frames() - before, 2u * (4 + 2));
+    EXPECT_EQ(SimulatedBus().Frames() - before, 2u * (4 + 2));
 }
 
 TEST_F(Frames, SlotsHaveBusesOfTheirOwn) {
     ASSERT_EQ(InitMaster(0, 0, 0, 1), HALBRIK_OK);
     ASSERT_EQ(InitMaster(3, 0, 7, 1), HALBRIK_OK);
     ASSERT_EQ(AddNode(3, 1, 1, 0, 200, 1), HALBRIK_OK);
-    EXPECT_EQ(Bus(0).Frames(), 0u);
-    EXPECT_EQ(Bus(3).Frames(), 2u * 19);
+    EXPECT_EQ(SimulatedBus(0).Frames(), 0u);
+    EXPECT_EQ(SimulatedBus(3).Frames(), 2u * 19);
 }
 
 }  // namespace

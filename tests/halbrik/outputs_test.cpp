@@ -79,17 +79,11 @@ TEST_P(Accesses, OperationMakesTheLeastAccessesCanopenNeeds) {
     EXPECT_EQ(after.writes - before.writes, GetParam().writes);
 }
 
-uint16_t Info(uint32_t cobId) {
-    uint8_t a, b, t, n;
-    uint16_t e;
-    uint32_t m[10];
-    return GetPDOInfo(0, cobId, &a, &b, &t, &e, &n, m, 1);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Halbrik, Accesses,
-    ::testing::Values(AccessCase{"InfoWithFourEntries", [] { return Info(0x301); }, 8, 0},
-                      AccessCase{"InfoWithNoEntries", [] { return Info(0x501); }, 4, 0},
+    ::testing::Values(AccessCase{"InfoWithFourEntries", [] { return InfoStatus(0x301); }, 8, 0},
+                      AccessCase{"InfoWithNoEntries", [] { return InfoStatus(0x501); }, 4, 0},
                       AccessCase{"TxType", [] { return SetPDOTxType(0, 0x181, 1, 1); }, 0, 1},
                       AccessCase{"EventTimer", [] { return SetPDOEventTimer(0, 0x181, 100, 1); }, 0, 1}),
     [](const auto& p) { return std::string(p.param.name); });
