@@ -43,6 +43,22 @@ TEST_F(HalbrikFixture, ChangePdoIdKeepsTheNoRtrBitAsTheDeviceHeldIt) {
     EXPECT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Profile().txPdos[0].cobId, 0x40000181u);
 }
 
+TEST_F(HalbrikFixture, DetailHoldsNoMoreEntriesThanAPdoMapsWhateverTheDeviceReports) {
+    StartWithNode(1);
+    // A device may count up to 64 entries in sub-index 0; the caller's array has room for 10.
+    SimulatedBus().SetTap([](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        CanFrame changed = sent;
+        if (sent.id == 0x581 && halbrik::sdo::IndexOf(sent) == 0x1602 && sent.data[3] == 0) changed.data[4] = 64;
+        out.push_back({changed, {}, false});
+    });
+    uint8_t type = 0, node = 0, txType = 0, count = 0;
+    uint16_t timer = 0;
+    uint32_t mappings[10] = {};
+    EXPECT_EQ(GetPDOInfo(0, 0x401, &type, &node, &txType, &timer, &count, mappings, 1), HALBRIK_OK);
+    EXPECT_EQ(count, 8);
+    SimulatedBus().SetTap({});
+}
+
 TEST_F(HalbrikFixture, EventTimerTooWideForItsEntryIsRefusedWithoutAFrame) {
     StartWithNode(1);
     const uint64_t before = SimulatedBus().Frames();
