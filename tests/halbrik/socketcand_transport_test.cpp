@@ -107,37 +107,44 @@ TEST_F(SocketcandTransportTest, ARefusedChannelIsUnavailable) {
     EXPECT_EQ(opened.transport, nullptr);
 }
 
-TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
-    // A port nobody listens on: bound for a moment to learn a free one.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+// A TCP socket bound to a free loopback port, and that port.
+int BoundLoopbackSocket(uint16_t& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
+    // A port nobody listens on: bound for a moment to learn a free one.
+    uint16_t port = 0;
+    const int probe = BoundLoopbackSocket(port);
+    ASSERT_GE(probe, 0);
     close(probe);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
-    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", ntohs(address.sin_port), "can0", wait).status,
-              HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(SocketcandTransport::Open("no-such-host.invalid", 29536, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
 }
 
 TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
     // The kernel accepts the connection into the backlog; nobody ever speaks on it.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    uint16_t port = 0;
+    const int listener = BoundLoopbackSocket(port);
+    ASSERT_GE(listener, 0);
     ASSERT_EQ(listen(listener, 1), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
     const auto start = wait->Now();
-    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", ntohs(address.sin_port), "can0", wait).status,
+    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status,
               HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(wait->Now() - start, halbrik::can::kSocketcandOpenLimit);
     close(listener);

@@ -259,7 +259,7 @@ uint16_t MasterModule::WriteOnce(const Target& target, uint8_t subIndex, uint32_
     const uint16_t index = CommunicationIndex(target.pdo->type, target.pdo->number);
     const sdo::AccessResult r = access_->Write(target.node, index, subIndex, value, size);
     if (r.Ok()) return HALBRIK_OK;
-    if (r.Unconfirmed() && r.outcome != sdo::Outcome::BusDown) return HALBRIK_DEVICE_LEFT_CHANGED;
+    if (r.Unconfirmed()) return HALBRIK_DEVICE_LEFT_CHANGED;
     return StatusOf(r, refused);
 }
 

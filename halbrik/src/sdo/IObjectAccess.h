@@ -21,10 +21,9 @@ struct AccessResult {
     uint32_t abortCode = 0;  // with Aborted
 
     bool Ok() const { return outcome == Outcome::Ok; }
-    // A write that failed this way may still have reached the node and been applied.
-    bool Unconfirmed() const {
-        return outcome == Outcome::NoAnswer || outcome == Outcome::ProtocolError || outcome == Outcome::BusDown;
-    }
+    // A write that failed this way may still have reached the node and been applied, and the
+    // node can still be asked to take it back. (On a bus that is gone, nothing can be asked.)
+    bool Unconfirmed() const { return outcome == Outcome::NoAnswer || outcome == Outcome::ProtocolError; }
 };
 
 class IObjectAccess {
