@@ -1,5 +1,7 @@
 // Slots on a socketcand server on loopback, whose gateway bridges to simulated devices, beside a
 // slot on the simulated bus; and settings that open no bus.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -25,7 +27,8 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    const std::string folder = ::testing::TempDir() + "over_socketcand";
+    // One of its own for each test process: ctest runs the tests side by side.
+    const std::string folder = ::testing::TempDir() + "over_socketcand_" + std::to_string(getpid());
     SimulatedGateway gateway;
     // Answers in the gateway's place when it returns true; set before the slot sends anything.
     std::function<bool(const halbrik::can::CanFrame&, std::vector<halbrik::can::CanFrame>&)> fault;
