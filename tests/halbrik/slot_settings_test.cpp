@@ -1,10 +1,12 @@
 // Where a slot's setting is read from, in order, on a temporary home and /etc of the test's own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "Halbrik.h"
@@ -128,5 +130,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UnknownKey", nullptr, "slots0 = sim\n"},
                       BadCase{"SlotOutOfRange", nullptr, "slot8 = sim\n"},
                       BadCase{"EmptyValue", nullptr, "slot0 =\n"}));
+
+// Something other than a regular file of at most 64 KiB in place of slots.conf: refused at once
+// with 28, never read as an empty file, never waited on, never read without end. Each case runs
+// in a child, which a hang would end.
+struct OddFile {
+    const char* name;
+    std::function<void(const fs::path& path)> make;
+};
+void PrintTo(const OddFile& c, std::ostream* os) { *os << c.name; }
+
+class SlotSettingsOddFile : public SlotSettingsTest, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(SlotSettingsOddFile, IsABadBusSettingAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path path = root_ / "home/.config/halbrik/slots.conf";
+    fs::create_directories(path.parent_path());
+    GetParam().make(path);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::exit(Find(0).status);
+        },
+        ::testing::ExitedWithCode(HALBRIK_BAD_BUS_SETTING), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, SlotSettingsOddFile,
+    ::testing::Values(OddFile{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+                      OddFile{"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+                      OddFile{"EndlessDevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+                      OddFile{"PastTheLimit",
+                              [](const fs::path& p) { std::ofstream(p) << std::string(64 * 1024, '#') << "\n"; }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SlotSettingsTest, AFileUpToTheLimitAndALinkToOneAreRead) {
+    // 64 KiB exactly, most of it one long comment.
+    const std::string line = "slot0 = socketcan:can7\n";
+    Write("etc/halbrik/real.conf", line + "#" + std::string(64 * 1024 - line.size() - 2, 'x') + "\n");
+    ASSERT_EQ(fs::file_size(root_ / "etc/halbrik/real.conf"), 64u * 1024);
+    fs::create_symlink(root_ / "etc/halbrik/real.conf", root_ / "etc/halbrik/slots.conf");
+    EXPECT_EQ(Bus(0), "socketcan can7");
+}
 
 }  // namespace

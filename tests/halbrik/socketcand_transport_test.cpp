@@ -5,12 +5,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "Halbrik.h"
 #include "can/SocketcandTransport.h"
 #include "can/SystemIoWait.h"
+#include "can/TcpConnect.h"
 #include "support/SocketcandTestServer.h"
 #include "support/VirtualIoWait.h"
 
@@ -148,6 +152,155 @@ TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
               HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(wait->Now() - start, halbrik::can::kSocketcandOpenLimit);
     close(listener);
+}
+
+// A gateway that never falls silent: after greeting (and, if asked, taking the channel and raw
+// mode) it sends `element` over and over, up to `cap` bytes, until the client goes away.
+class FloodingGateway {
+public:
+    FloodingGateway(std::string element, bool handshake, size_t cap = 256u << 20)
+        : element_(std::move(element)), handshake_(handshake), cap_(cap) {
+        listener_ = BoundLoopbackSocket(port_);
+        listen(listener_, 1);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FloodingGateway() {
+        thread_.join();
+        close(listener_);
+    }
+    uint16_t Port() const { return port_; }
+    // Whether it sent all it had before the client left: a client that never gives up does.
+    bool FloodedAll() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return sent_ >= cap_;
+    }
+
+private:
+    void Run() {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        SendAll(client, "< hi >");
+        if (handshake_) {
+            for (int answered = 0; answered < 2;) {
+                char byte = 0;
+                if (recv(client, &byte, 1, 0) != 1) break;
+                if (byte == '>') {
+                    SendAll(client, "< ok >");
+                    ++answered;
+                }
+            }
+        }
+        std::string block;
+        while (block.size() < 65536) block += element_;
+        while (sent_ < cap_ && SendAll(client, block)) sent_ += block.size();
+        close(client);
+    }
+    static bool SendAll(int fd, const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string element_;
+    bool handshake_;
+    size_t cap_;
+    size_t sent_ = 0;
+    uint16_t port_ = 0;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+// Elements the master never takes: an echo, a 29-bit frame, an error frame.
+TEST(SocketcandFlood, ElementsPassedOverStillEndTheWaitAtItsDeadline) {
+    for (const char* element : {"< echo >", "< frame 12345678 0.000000 01 >", "< error bus >"}) {
+        SCOPED_TRACE(element);
+        FloodingGateway gateway(element, true);
+        auto wait = std::make_shared<VirtualIoWait>(50ms);
+        {
+            auto opened = SocketcandTransport::Open("127.0.0.1", gateway.Port(), "can0", wait);
+            ASSERT_EQ(opened.status, HALBRIK_OK);
+            wait->tick = 1ms;  // time passes as the bytes are read
+            const auto deadline = wait->Now() + 200ms;
+            CanFrame frame;
+            EXPECT_EQ(opened.transport->Receive(frame, deadline), BusResult::TimedOut);
+            EXPECT_GE(wait->Now(), deadline);
+            EXPECT_LE(wait->Now(), deadline + 5ms);
+        }
+        EXPECT_FALSE(gateway.FloodedAll());
+    }
+}
+
+TEST(SocketcandFlood, AServerThatTalksButNeverAnswersIsUnavailableWithinTheLimit) {
+    FloodingGateway gateway("< echo >", false);
+    auto wait = std::make_shared<VirtualIoWait>(50ms);
+    wait->tick = 1ms;
+    const auto start = wait->Now();
+    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", gateway.Port(), "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_LE(wait->Now() - start, halbrik::can::kSocketcandOpenLimit + 5ms);
+    EXPECT_FALSE(gateway.FloodedAll());
+}
+
+// A resolver that answers only when the test lets it, as a name server that does not answer.
+struct StuckResolver {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::atomic<int> calls{0};
+    std::atomic<bool> returned{false};
+
+    void Release() {
+        {
+            const std::lock_guard lock(mutex);
+            go = true;
+        }
+        released.notify_all();
+    }
+};
+
+// The look-up thread holds its own share of the resolver, which may outlive the test.
+halbrik::can::Resolver Stuck(std::shared_ptr<StuckResolver> stuck) {
+    return [stuck](const std::string& host, uint16_t port) {
+        ++stuck->calls;
+        {
+            std::unique_lock lock(stuck->mutex);
+            stuck->released.wait(lock, [&] { return stuck->go; });
+        }
+        auto found = halbrik::can::NumericAddress(host == "gateway" ? "127.0.0.1" : host, port);
+        stuck->returned = true;
+        return found;
+    };
+}
+
+TEST(TcpConnectLookUp, ANameServerThatDoesNotAnswerEndsAtTheDeadline) {
+    SocketcandTestServer server;
+    auto resolver = std::make_shared<StuckResolver>();
+    VirtualIoWait wait;
+    const auto deadline = wait.Now() + 2s;
+    EXPECT_EQ(halbrik::can::TcpConnect("gateway", server.Port(), wait, deadline, Stuck(resolver)), -1);
+    EXPECT_EQ(wait.Now(), deadline);
+    // The look-up left behind ends later and frees what it found.
+    resolver->Release();
+    while (!resolver->returned) std::this_thread::yield();
+    EXPECT_EQ(resolver->calls, 1);
+}
+
+TEST(TcpConnectLookUp, ANameIsLookedUpAndANumericAddressIsNot) {
+    SocketcandTestServer server;
+    auto resolver = std::make_shared<StuckResolver>();
+    resolver->Release();
+    halbrik::can::SystemIoWait wait;
+    for (const char* host : {"gateway", "127.0.0.1", "::1"}) {
+        const int fd = halbrik::can::TcpConnect(host, server.Port(), wait, wait.Now() + kBound, Stuck(resolver));
+        if (std::string(host) == "::1" && fd < 0) continue;  // no IPv6 loopback here
+        EXPECT_GE(fd, 0) << host;
+        if (fd >= 0) close(fd);
+    }
+    EXPECT_EQ(resolver->calls, 1);
 }
 
 }  // namespace

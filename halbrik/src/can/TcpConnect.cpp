@@ -1,6 +1,5 @@
 #include "can/TcpConnect.h"
 
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -11,10 +10,10 @@
 namespace halbrik::can {
 namespace {
 
-int ConnectTo(const addrinfo& address, IoWait& wait, BusTime deadline) {
-    const int fd = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+int ConnectTo(const SocketAddress& address, IoWait& wait, BusTime deadline) {
+    const int fd = socket(address.family, address.type | SOCK_NONBLOCK | SOCK_CLOEXEC, address.protocol);
     if (fd < 0) return -1;
-    if (connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
         if (errno != EINPROGRESS) {
             close(fd);
             return -1;
@@ -35,21 +34,16 @@ int ConnectTo(const addrinfo& address, IoWait& wait, BusTime deadline) {
 
 }  // namespace
 
-int TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline) {
+int TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline, const Resolver& resolver) {
     std::string name = host;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    addrinfo hints{};
-    hints.ai_family = 0;  // IPv4 or IPv6, whichever the name has
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+    const auto addresses = LookUp(name, port, wait, deadline, resolver);
+    if (!addresses) return -1;
     int fd = -1;
-    for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
-        if (wait.Now() >= deadline) break;
-        fd = ConnectTo(*address, wait, deadline);
+    for (const SocketAddress& address : *addresses) {
+        if (fd >= 0 || wait.Now() >= deadline) break;
+        fd = ConnectTo(address, wait, deadline);
     }
-    freeaddrinfo(found);
     return fd;
 }
 

@@ -1,5 +1,6 @@
 // The frames of every slot, appended to one file in candump's log format, which canplayer and
-// log2asc read: `(SECS.USECS) IFNAME ID#DATA`. A file that cannot be opened logs nothing.
+// log2asc read: `(SECS.USECS) IFNAME ID#DATA`. Only a regular file is written, or one created
+// here; any other path logs nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "can/CanFrame.h"
+#include "file/RegularFile.h"
 
 namespace halbrik::can {
 
@@ -21,17 +23,16 @@ public:
     static std::shared_ptr<TrafficLog> ForPath(const std::string& path);
 
     explicit TrafficLog(const std::string& path, WallClock clock = SystemTime);
-    ~TrafficLog();
     TrafficLog(const TrafficLog&) = delete;
     TrafficLog& operator=(const TrafficLog&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     void Write(const std::string& interface, const CanFrame& frame);
 
     static int64_t SystemTime();
 
 private:
-    int fd_;
+    file::AppendFile file_;
     WallClock clock_;
     std::mutex mutex_;
 };
