@@ -40,7 +40,7 @@ skip() {
 uml=$(command -v linux.uml) || skip "linux.uml not found (Debian package user-mode-linux)"
 [ -x /usr/sbin/insmod ] || skip "/usr/sbin/insmod not found (Debian package kmod)"
 command -v ip >/dev/null || skip "ip not found (Debian package iproute2)"
-modules=$(ls -d /usr/lib/uml/modules/*/ 2>/dev/null | head -n 1)
+modules=$(ls -d /usr/lib/uml/modules/*/ 2>/dev/null | head -n 1 || true)
 [ -n "$modules" ] || skip "no modules under /usr/lib/uml/modules"
 
 programs=()
