@@ -13,6 +13,7 @@
 #include "Halbrik.h"
 #include "can/SocketCanOpener.h"
 #include "can/SocketCanTransport.h"
+#include "sdo/SdoClient.h"
 #include "support/VirtualIoWait.h"
 
 using namespace std::chrono_literals;
@@ -67,7 +68,8 @@ TEST_F(SocketCanTransportTest, NothingComingTimesOutAtTheDeadline) {
     EXPECT_EQ(wait_->Now(), deadline);
 }
 
-TEST_F(SocketCanTransportTest, NoAcknowledgeEndsThisWaitOnly) {
+TEST_F(SocketCanTransportTest, NoAcknowledgeOfTheFrameSentEndsThisWaitOnly) {
+    ASSERT_EQ(transport_->Send(CanFrame{0x602, 8, {0x40, 0x00, 0x18, 0x01}}, wait_->Now() + 200ms), BusResult::Ok);
     PeerSends(Raw(CAN_ERR_FLAG | CAN_ERR_ACK));
     PeerSends(Raw(0x582, {0x60}));
     const auto start = wait_->Now();
@@ -76,6 +78,57 @@ TEST_F(SocketCanTransportTest, NoAcknowledgeEndsThisWaitOnly) {
     EXPECT_EQ(wait_->Now(), start);  // at once, not at the deadline
     ASSERT_EQ(transport_->Receive(frame, start + 200ms), BusResult::Ok);
     EXPECT_EQ(frame.id, 0x582u);
+}
+
+// No-acknowledge errors count only between a frame sent and the next frame received, and only
+// for a caller that waits; whatever else the socket held is skipped, wherever it stands.
+TEST_F(SocketCanTransportTest, StaleNoAcknowledgesAreSkipped) {
+    const can_frame noAck = Raw(CAN_ERR_FLAG | CAN_ERR_ACK);
+    const CanFrame request{0x605, 8, {0x40, 0x00, 0x18, 0x01}};
+    CanFrame frame;
+
+    // Before anything was sent: even a waiting caller passes over them.
+    PeerSends(noAck);
+    PeerSends(Raw(0x585, {0x43}));
+    ASSERT_EQ(transport_->Receive(frame, wait_->Now() + 200ms), BusResult::Ok);
+    EXPECT_EQ(frame.id, 0x585u);
+
+    // After the answer to a frame sent: the wait goes on to its deadline.
+    ASSERT_EQ(transport_->Send(request, wait_->Now() + 200ms), BusResult::Ok);
+    PeerSends(Raw(0x585, {0x43}));
+    PeerSends(noAck);
+    ASSERT_EQ(transport_->Receive(frame, wait_->Now() + 200ms), BusResult::Ok);
+    const auto deadline = wait_->Now() + 200ms;
+    EXPECT_EQ(transport_->Receive(frame, deadline), BusResult::TimedOut);
+    EXPECT_EQ(wait_->Now(), deadline);
+
+    // Queued behind a frame sent with no answer wanted (an abort), read by the drain before the
+    // next request: the drain empties the socket, and the request's own wait sees only its answer.
+    ASSERT_EQ(transport_->Send(request, wait_->Now() + 200ms), BusResult::Ok);
+    for (int i = 0; i < 4; ++i) PeerSends(noAck);
+    EXPECT_EQ(transport_->Receive(frame, wait_->Now()), BusResult::TimedOut);
+    ASSERT_EQ(transport_->Send(request, wait_->Now() + 200ms), BusResult::Ok);
+    PeerSends(Raw(0x585, {0x43}));
+    ASSERT_EQ(transport_->Receive(frame, wait_->Now() + 200ms), BusResult::Ok);
+    EXPECT_EQ(frame.id, 0x585u);
+}
+
+// Four no-acknowledge errors left in the socket between two calls (a node back after being away)
+// failed the next reads with "no answer" though the device answered.
+TEST_F(SocketCanTransportTest, StaleNoAcknowledgesFailNoLaterRead) {
+    halbrik::sdo::SdoClient client(*transport_);
+    wait_->duringWait = [&] {
+        can_frame request;
+        if (PeerReads(request)) PeerSends(Raw(0x585, {0x43, 0x00, 0x18, 0x01, 0x85, 0x01, 0x00, 0x00}));
+    };
+    for (int i = 0; i < 4; ++i) PeerSends(Raw(CAN_ERR_FLAG | CAN_ERR_ACK));
+    for (int call = 0; call < 2; ++call) {
+        uint32_t value = 0;
+        EXPECT_TRUE(client.Read(5, 0x1800, 1, value).Ok()) << "call " << call;
+        EXPECT_EQ(value, 0x185u);
+    }
+    can_frame abort;
+    EXPECT_FALSE(PeerReads(abort));  // the master aborted nothing
 }
 
 TEST_F(SocketCanTransportTest, BusOffIsDownForEveryLaterCall) {

@@ -35,7 +35,10 @@ BusResult SocketCanTransport::Send(const CanFrame& frame, BusTime deadline) {
     std::memcpy(out.data, frame.data.data(), out.len);
     for (;;) {
         const ssize_t sent = send(fd_, &out, sizeof out, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent == static_cast<ssize_t>(sizeof out)) return BusResult::Ok;
+        if (sent == static_cast<ssize_t>(sizeof out)) {
+            awaitingAck_ = true;
+            return BusResult::Ok;
+        }
         const int error = sent < 0 ? errno : 0;
         if (error == EINTR) continue;
         if (error != EAGAIN && error != ENOBUFS) {
@@ -82,12 +85,19 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
             frame.len = std::min(in.len, kMaxData);
             frame.data = {};
             std::memcpy(frame.data.data(), in.data, frame.len);
+            awaitingAck_ = false;  // someone on the bus is there to acknowledge
             return BusResult::Ok;
         case FrameKind::BusOff:
             down_ = true;
             return BusResult::Down;
         case FrameKind::NoAck:
-            return BusResult::TimedOut;
+            // Counts only for a caller waiting on the frame it sent. Error frames queued before,
+            // read by a poll for what is already waiting (the drain before a request), are stale.
+            if (awaitingAck_ && deadline > wait_->Now()) {
+                awaitingAck_ = false;
+                return BusResult::TimedOut;
+            }
+            break;
         case FrameKind::Skipped:
             break;
         }

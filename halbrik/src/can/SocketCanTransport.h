@@ -26,6 +26,8 @@ private:
     int fd_;
     std::shared_ptr<IoWait> wait_;
     bool down_ = false;
+    // A frame went out and nothing has come in since: a no-acknowledge error is about that frame.
+    bool awaitingAck_ = false;
 };
 
 }  // namespace halbrik::can
