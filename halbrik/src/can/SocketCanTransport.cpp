@@ -18,6 +18,8 @@ namespace {
 constexpr BusTime kFullQueueRetry = std::chrono::milliseconds(1);
 // A socket's default receive queue, in frames, should its size not be known.
 constexpr size_t kFallbackQueue = 1024;
+// The most frames one look at the waiting ones passes over: a full default queue.
+constexpr size_t kMostPassedOverInALook = kFallbackQueue;
 
 }  // namespace
 
@@ -57,6 +59,11 @@ BusResult SocketCanTransport::Send(const CanFrame& frame, BusTime deadline) {
 
 BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
     if (down_) return BusResult::Down;
+    // A look at what is already waiting reads past frames it passes over up to a count, not a
+    // time: stale error frames must not end it early, and a flood still cannot hold it.
+    const bool look = deadline <= wait_->Now();
+    size_t passedOver = 0;
+    const auto passOver = [&] { return look ? ++passedOver >= kMostPassedOverInALook : wait_->Now() >= deadline; };
     for (;;) {
         can_frame in{};
         const ssize_t got = recv(fd_, &in, sizeof in, MSG_DONTWAIT);
@@ -76,7 +83,7 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
         }
         // A frame passed over still counts against the deadline: a busy bus never runs dry.
         if (got != static_cast<ssize_t>(sizeof in)) {  // not a classic frame
-            if (wait_->Now() >= deadline) return BusResult::TimedOut;
+            if (passOver()) return BusResult::TimedOut;
             continue;
         }
         switch (KindOf(in.can_id)) {
@@ -101,7 +108,7 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
         case FrameKind::Skipped:
             break;
         }
-        if (wait_->Now() >= deadline) return BusResult::TimedOut;
+        if (passOver()) return BusResult::TimedOut;
     }
 }
 
