@@ -137,7 +137,7 @@ TEST_F(SdoClientTest, ResponsesThatDoNotMatchArePassedOver) {
             CanFrame{0x705, 1, {0x7F}},                    // a heartbeat
             SdoFrame(0x585, 0x4F, 0x1801, 3, 0x22),        // another sub-index
             SdoFrame(0x585, 0x4F, 0x1802, 2, 0x33),        // another index
-            SdoFrame(0x585, 0x60, 0x1801, 2, 0),           // a download response
+            SdoFrame(0x585, 0x60, 0x1801, 4, 0),           // a download response for another object
             SdoFrame(0x585, 0x80, 0x1801, 5, 0x06020000),  // an abort for another object
             SdoFrame(0x585, 0x4F, 0x1801, 2, 0xFE)};
     });
@@ -172,7 +172,7 @@ TEST_F(SdoClientTest, BrokenAnswersAreAbortedAsProtocolErrors) {
     const BrokenCase cases[] = {
         {"short frame", {shortFrame}, {}, 0x05040001},
         {"unknown command", {SdoFrame(0x585, 0xE0, 0x1400, 1, 0)}, {}, 0x05040001},
-        {"wrong toggle", {SdoFrame(0x585, 0x41, 0x1400, 1, 10)}, {SdoFrame(0x585, 0x10, 0, 0, 0)}, 0x05030000},
+        {"wrong toggle", {SdoFrame(0x585, 0x41, 0x1400, 1, 4)}, {SdoFrame(0x585, 0x10, 0, 0, 0)}, 0x05030000},
     };
     for (const BrokenCase& c : cases) {
         ScriptedNode node(bus, [&](const CanFrame& r) {
