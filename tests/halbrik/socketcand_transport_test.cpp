@@ -1,10 +1,6 @@
 // The socketcand transport against a socketcand-protocol server of the tests' own on loopback.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +9,7 @@
 
 #include "Halbrik.h"
 #include "can/SocketcandTransport.h"
+#include "can/Sockets.h"
 #include "can/SystemIoWait.h"
 #include "can/TcpConnect.h"
 #include "support/SocketcandTestServer.h"
@@ -112,16 +109,16 @@ TEST_F(SocketcandTransportTest, ARefusedChannelIsUnavailable) {
 }
 
 // A TCP socket bound to a free loopback port, and that port.
-int BoundLoopbackSocket(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+halbrik::can::SocketHandle BoundLoopbackSocket(uint16_t& port) {
+    const halbrik::can::SocketHandle fd = halbrik::can::OpenSocket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return -1;
+        halbrik::can::CloseSocket(fd);
+        return halbrik::can::kNoSocket;
     }
     port = ntohs(address.sin_port);
     return fd;
@@ -130,9 +127,9 @@ int BoundLoopbackSocket(uint16_t& port) {
 TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
     // A port nobody listens on: bound for a moment to learn a free one.
     uint16_t port = 0;
-    const int probe = BoundLoopbackSocket(port);
-    ASSERT_GE(probe, 0);
-    close(probe);
+    const halbrik::can::SocketHandle probe = BoundLoopbackSocket(port);
+    ASSERT_NE(probe, halbrik::can::kNoSocket);
+    halbrik::can::CloseSocket(probe);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
     EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
@@ -142,8 +139,8 @@ TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
 TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
     // The kernel accepts the connection into the backlog; nobody ever speaks on it.
     uint16_t port = 0;
-    const int listener = BoundLoopbackSocket(port);
-    ASSERT_GE(listener, 0);
+    const halbrik::can::SocketHandle listener = BoundLoopbackSocket(port);
+    ASSERT_NE(listener, halbrik::can::kNoSocket);
     ASSERT_EQ(listen(listener, 1), 0);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
@@ -151,7 +148,7 @@ TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
     EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status,
               HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(wait->Now() - start, halbrik::can::kSocketcandOpenLimit);
-    close(listener);
+    halbrik::can::CloseSocket(listener);
 }
 
 // A gateway that never falls silent: after greeting (and, if asked, taking the channel and raw
@@ -166,7 +163,7 @@ public:
     }
     ~FloodingGateway() {
         thread_.join();
-        close(listener_);
+        halbrik::can::CloseSocket(listener_);
     }
     uint16_t Port() const { return port_; }
     // Whether it sent all it had before the client left: a client that never gives up does.
@@ -177,14 +174,31 @@ public:
     }
 
 private:
+    using Socket = halbrik::can::SocketHandle;
+    using Transfer = halbrik::can::Transfer;
+
+    // The sockets are non-blocking: each step waits for its socket, for a bounded time.
+    static bool Ready(Socket fd, short events) {
+        pollfd ready{fd, events, 0};
+        return halbrik::can::PollSockets(&ready, 1, 5000) > 0;
+    }
+    static bool ReadByte(Socket fd, char& byte) {
+        for (;;) {
+            const Transfer in = halbrik::can::ReceiveSome(fd, &byte, 1);
+            if (in.result == Transfer::Result::Moved) return true;
+            if (in.result != Transfer::Result::WouldBlock || !Ready(fd, POLLIN)) return false;
+        }
+    }
+
     void Run() {
-        const int client = accept(listener_, nullptr, nullptr);
-        if (client < 0) return;
+        if (!Ready(listener_, POLLIN)) return;
+        const Socket client = halbrik::can::AcceptSocket(listener_);
+        if (client == halbrik::can::kNoSocket) return;
         SendAll(client, "< hi >");
         if (handshake_) {
             for (int answered = 0; answered < 2;) {
                 char byte = 0;
-                if (recv(client, &byte, 1, 0) != 1) break;
+                if (!ReadByte(client, byte)) break;
                 if (byte == '>') {
                     SendAll(client, "< ok >");
                     ++answered;
@@ -194,14 +208,17 @@ private:
         std::string block;
         while (block.size() < 65536) block += element_;
         while (sent_ < cap_ && SendAll(client, block)) sent_ += block.size();
-        close(client);
+        halbrik::can::CloseSocket(client);
     }
-    static bool SendAll(int fd, const std::string& text) {
+    static bool SendAll(Socket fd, const std::string& text) {
         size_t done = 0;
         while (done < text.size()) {
-            const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
+            const Transfer out = halbrik::can::SendSome(fd, text.data() + done, text.size() - done);
+            if (out.result == Transfer::Result::Moved && out.bytes > 0) {
+                done += out.bytes;
+            } else if (out.result != Transfer::Result::WouldBlock || !Ready(fd, POLLOUT)) {
+                return false;
+            }
         }
         return true;
     }
@@ -211,7 +228,7 @@ private:
     size_t cap_;
     size_t sent_ = 0;
     uint16_t port_ = 0;
-    int listener_ = -1;
+    Socket listener_ = halbrik::can::kNoSocket;
     std::thread thread_;
 };
 
@@ -281,7 +298,8 @@ TEST(TcpConnectLookUp, ANameServerThatDoesNotAnswerEndsAtTheDeadline) {
     auto resolver = std::make_shared<StuckResolver>();
     VirtualIoWait wait;
     const auto deadline = wait.Now() + 2s;
-    EXPECT_EQ(halbrik::can::TcpConnect("gateway", server.Port(), wait, deadline, Stuck(resolver)), -1);
+    EXPECT_EQ(halbrik::can::TcpConnect("gateway", server.Port(), wait, deadline, Stuck(resolver)),
+              halbrik::can::kNoSocket);
     EXPECT_EQ(wait.Now(), deadline);
     // The look-up left behind ends later and frees what it found.
     resolver->Release();
@@ -295,10 +313,10 @@ TEST(TcpConnectLookUp, ANameIsLookedUpAndANumericAddressIsNot) {
     resolver->Release();
     halbrik::can::SystemIoWait wait;
     for (const char* host : {"gateway", "127.0.0.1", "::1"}) {
-        const int fd = halbrik::can::TcpConnect(host, server.Port(), wait, wait.Now() + kBound, Stuck(resolver));
-        if (std::string(host) == "::1" && fd < 0) continue;  // no IPv6 loopback here
-        EXPECT_GE(fd, 0) << host;
-        if (fd >= 0) close(fd);
+        const auto fd = halbrik::can::TcpConnect(host, server.Port(), wait, wait.Now() + kBound, Stuck(resolver));
+        if (std::string(host) == "::1" && fd == halbrik::can::kNoSocket) continue;  // no IPv6 loopback here
+        EXPECT_NE(fd, halbrik::can::kNoSocket) << host;
+        halbrik::can::CloseSocket(fd);
     }
     EXPECT_EQ(resolver->calls, 1);
 }

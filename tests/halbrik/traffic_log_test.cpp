@@ -2,9 +2,11 @@
 // and read by can-utils' log2asc.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <deque>
@@ -15,6 +17,7 @@
 #include "bus/RealBus.h"
 #include "can/LoggingTransport.h"
 #include "can/TrafficLog.h"
+#include "support/TestSystem.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -43,14 +46,12 @@ public:
 
 class TrafficLogTest : public ::testing::Test {
 protected:
-    TrafficLogTest() {
-        std::string pattern = (fs::temp_directory_path() / "halbrik-log-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
+    TrafficLogTest() : dir_(NewTempFolder("halbrik-log")) {}
     ~TrafficLogTest() override { fs::remove_all(dir_); }
 
     std::string Read(const fs::path& path) {
-        std::ifstream in(path);
+        // Binary: a text-mode read on Windows would hide a \r before each \n.
+        std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(TrafficLogTest, AppendsTheMastersExchangeInCandumpFormat) {
     const fs::path path = dir_ / "bus.log";
-    std::ofstream(path) << "(1600000000.000000) can0 123#\n";
+    std::ofstream(path, std::ios::binary) << "(1600000000.000000) can0 123#\n";
     int64_t now = 1'700'000'000'000'123;
     auto log = std::make_shared<halbrik::can::TrafficLog>(path.string(), [&] { return now++; });
     auto inner = std::make_unique<ScriptedTransport>();
@@ -133,6 +134,21 @@ TEST_F(TrafficLogTest, APathThatCannotOpenLeavesTheBusWorkingAndSilent) {
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
+#if defined(_WIN32)
+// A folder or a device in the log's place logs nothing; the bus goes on.
+TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
+    fs::create_directory(dir_ / "folder");
+    for (const fs::path& refused : {dir_ / "folder", fs::path("NUL"), fs::path("CONOUT$")}) {
+        auto inner = std::make_unique<ScriptedTransport>();
+        const halbrik::can::ICanTransport* bare = inner.get();
+        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), refused.string(), "can0");
+        EXPECT_EQ(transport.get(), bare) << refused;
+        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << refused;
+    }
+    halbrik::can::TrafficLog log((dir_ / "new.log").string());
+    EXPECT_TRUE(log.IsOpen());
+}
+#else  // FIFOs, links, modes and can-utils are Linux's
 // A path that is not a regular file, or a link planted in its place, logs nothing; the bus goes on.
 TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
     const fs::path target = dir_ / "elsewhere.log";
@@ -221,5 +237,7 @@ TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
                                                 "2 581 Rx d 8 60 00 14 01 00 00 00 00", "2 602 Rx d 0"}))
         << Read(asc);
 }
+
+#endif
 
 }  // namespace

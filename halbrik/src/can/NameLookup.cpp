@@ -1,7 +1,5 @@
 #include "can/NameLookup.h"
 
-#include <netdb.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>

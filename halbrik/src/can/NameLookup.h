@@ -3,8 +3,6 @@
 // that is freed when it ends. A numeric address needs no look-up.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "can/IoWait.h"
+#include "can/Sockets.h"
 
 namespace halbrik::can {
 

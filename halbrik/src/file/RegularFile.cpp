@@ -86,16 +86,16 @@ AppendFile::AppendFile(const std::string& path) {
         close(fd);
         return;
     }
-    fd_ = fd;
+    handle_ = fd;
 }
 
 AppendFile::~AppendFile() {
-    if (fd_ >= 0) close(fd_);
+    if (IsOpen()) close(static_cast<int>(handle_));
 }
 
 bool AppendFile::Append(const char* data, size_t length) {
-    if (fd_ < 0) return false;
-    return WriteWithoutSigpipe(fd_, data, length) == static_cast<ssize_t>(length);
+    if (!IsOpen()) return false;
+    return WriteWithoutSigpipe(static_cast<int>(handle_), data, length) == static_cast<ssize_t>(length);
 }
 
 }  // namespace halbrik::file

@@ -1,6 +1,6 @@
 // The library's only file calls: a settings file read whole and a log appended to, each accepted
 // only as a regular file, so that a FIFO, a device, a directory or a planted link can neither
-// hang nor fool the library. The one file a port to another system replaces.
+// hang nor fool the library. RegularFile.cpp has POSIX's calls, RegularFileWin32.cpp Windows'.
 #pragma once
 
 #include <cstddef>
@@ -33,12 +33,13 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != kNone; }
     // One write of the whole line, or nothing; never raises a signal, never blocks for a reader.
     bool Append(const char* data, size_t length);
 
 private:
-    int fd_ = -1;
+    static constexpr intptr_t kNone = -1;
+    intptr_t handle_ = kNone;  // a descriptor, or a Windows HANDLE
 };
 
 }  // namespace halbrik::file
