@@ -13,10 +13,18 @@
 
 #include <stdint.h>
 
-#if defined(HALBRIK_BUILDING)
+/* On Windows the .def file exports the operations, by name and at their ordinals. */
+#if defined(HALBRIK_BUILDING) && !defined(_WIN32)
 #define HALBRIK_API __attribute__((visibility("default")))
 #else
 #define HALBRIK_API
+#endif
+
+/* The calling convention: the Windows API's, which a master module's Halbrik.dll uses. */
+#if defined(_WIN32)
+#define HALBRIK_CALL __stdcall
+#else
+#define HALBRIK_CALL
 #endif
 
 #ifdef __cplusplus
@@ -58,34 +66,36 @@ enum {
 };
 
 /* mode: 0, the only mode; baudCode: 0..7 = 10, 20, 50, 125, 250, 500, 800, 1000 kbit/s. */
-HALBRIK_API uint16_t InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag);
 /* Stops the master and forgets its added nodes; the devices keep their configuration. */
-HALBRIK_API uint16_t ShutdownMaster(uint8_t slot);
+HALBRIK_API uint16_t HALBRIK_CALL ShutdownMaster(uint8_t slot);
 /* nodeMode: 1, a CANopen device; baudFactor: the bit-timing factor of the master's rate
  * (15, 7, 3, 1, 1, 0, 0, 0 by bit-rate code); sdoTimeoutMs: 1 to 65535, usually 200. */
-HALBRIK_API uint16_t AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor,
-                             uint16_t sdoTimeoutMs, uint8_t flag);
-HALBRIK_API uint16_t RemoveNode(uint8_t slot, uint8_t node, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor,
+                                          uint16_t sdoTimeoutMs, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL RemoveNode(uint8_t slot, uint8_t node, uint8_t flag);
 /* Makes PDO number pdoNumber (1 = 0x1400 or 0x1800) of the given type valid with cobId. */
-HALBRIK_API uint16_t InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type,
-                                uint32_t pdoNumber, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type,
+                                             uint32_t pdoNumber, uint8_t flag);
 /* entry 0 makes the PDO not valid; entry k removes mapping entry k and moves the later ones up. */
-HALBRIK_API uint16_t RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag);
 /* Writes mapping entry k (index << 16 | sub-index << 8 | bits): replaces it within the entries in
  * use, appends it when k is one past them. */
-HALBRIK_API uint16_t DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type, uint8_t entry,
-                                uint32_t mapping, uint8_t flag);
-HALBRIK_API uint16_t ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag);
-HALBRIK_API uint16_t SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag);
-HALBRIK_API uint16_t SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag);
-HALBRIK_API uint16_t SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type,
+                                             uint8_t entry, uint32_t mapping, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag);
 /* COB-IDs of the node's valid PDOs in object order, at most 10. */
-HALBRIK_API uint16_t GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t *count, uint16_t *cobIds, uint8_t flag);
-HALBRIK_API uint16_t GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t *count, uint16_t *cobIds, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t *count, uint16_t *cobIds,
+                                                 uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t *count, uint16_t *cobIds,
+                                                 uint8_t flag);
 /* pdoType: 0 RxPDO, 1 TxPDO; nodeId: the node that owns the PDO; count: entries in use (at most 8). */
-HALBRIK_API uint16_t GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t *pdoType, uint8_t *nodeId,
-                                uint8_t *txType, uint16_t *eventTimer, uint8_t *count,
-                                uint32_t *mappings, uint8_t flag);
+HALBRIK_API uint16_t HALBRIK_CALL GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t *pdoType, uint8_t *nodeId,
+                                             uint8_t *txType, uint16_t *eventTimer, uint8_t *count,
+                                             uint32_t *mappings, uint8_t flag);
 
 #ifdef __cplusplus
 }

@@ -43,66 +43,67 @@ uint16_t ListPdos(uint8_t slot, uint8_t node, halbrik::PdoType type, uint8_t* co
 
 extern "C" {
 
-uint16_t InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
+uint16_t HALBRIK_CALL InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
     Slot* s = SlotAt(slot);
     if (s == nullptr) return HALBRIK_BAD_SLOT;
     if (flag != kBlockingCall) return HALBRIK_BAD_ARGUMENT;
     return s->Init(mode, baudCode);
 }
 
-uint16_t ShutdownMaster(uint8_t slot) {
+uint16_t HALBRIK_CALL ShutdownMaster(uint8_t slot) {
     Slot* s = SlotAt(slot);
     return s == nullptr ? uint16_t{HALBRIK_BAD_SLOT} : s->Shutdown();
 }
 
-uint16_t AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs,
-                 uint8_t flag) {
+uint16_t HALBRIK_CALL AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor,
+                              uint16_t sdoTimeoutMs, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.AddNode(node, nodeMode, baudFactor, sdoTimeoutMs); });
 }
 
-uint16_t RemoveNode(uint8_t slot, uint8_t node, uint8_t flag) {
+uint16_t HALBRIK_CALL RemoveNode(uint8_t slot, uint8_t node, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.RemoveNode(node); });
 }
 
-uint16_t InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type, uint32_t pdoNumber, uint8_t flag) {
+uint16_t HALBRIK_CALL InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type, uint32_t pdoNumber,
+                                 uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.InstallPdo(node, cobId, type, pdoNumber); });
 }
 
-uint16_t RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag) {
+uint16_t HALBRIK_CALL RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.RemovePdo(node, cobId, entry); });
 }
 
-uint16_t DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type, uint8_t entry, uint32_t mapping,
-                    uint8_t flag) {
+uint16_t HALBRIK_CALL DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type, uint8_t entry,
+                                 uint32_t mapping, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.DynamicPdo(node, cobId, type, entry, mapping); });
 }
 
-uint16_t ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag) {
+uint16_t HALBRIK_CALL ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.ChangePdoId(cobId, newCobId); });
 }
 
-uint16_t SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.SetTxType(cobId, txType); });
 }
 
-uint16_t SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.SetUseEntry(cobId, entries); });
 }
 
-uint16_t SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& m) { return m.SetEventTimer(cobId, eventTimer); });
 }
 
-uint16_t GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
+uint16_t HALBRIK_CALL GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
     return ListPdos(slot, node, halbrik::PdoType::Rx, count, cobIds, flag);
 }
 
-uint16_t GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
+uint16_t HALBRIK_CALL GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
     return ListPdos(slot, node, halbrik::PdoType::Tx, count, cobIds, flag);
 }
 
-uint16_t GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t* pdoType, uint8_t* nodeId, uint8_t* txType,
-                    uint16_t* eventTimer, uint8_t* count, uint32_t* mappings, uint8_t flag) {
+uint16_t HALBRIK_CALL GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t* pdoType, uint8_t* nodeId, uint8_t* txType,
+                                 uint16_t* eventTimer, uint8_t* count, uint32_t* mappings, uint8_t flag) {
     return OnMaster(slot, flag, [&](MasterModule& master) -> uint16_t {
         if (!pdoType || !nodeId || !txType || !eventTimer || !count || !mappings) return HALBRIK_NULL_POINTER;
         halbrik::PdoDetail detail;

@@ -1,28 +1,35 @@
 // Slots on a socketcand server on loopback, whose gateway bridges to simulated devices, beside a
 // slot on the simulated bus; and settings that open no bus.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "HalbrikFixture.h"
 #include "support/SimulatedGateway.h"
 #include "support/SocketcandTestServer.h"
+#include "support/TestSystem.h"
 
 namespace {
 
 class OverSocketcand : public HalbrikFixture {
 protected:
     OverSocketcand() {
-        // Nothing from the user's own configuration.
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        // Nothing from the user's or the system's configuration.
+        for (const char* name : kConfigFolders) SetVariable(name, folder);
         std::filesystem::create_directories(folder);
-        setenv("HALBRIK_SLOT1", ("socketcand://127.0.0.1:" + std::to_string(server.Port()) + "/vcan0").c_str(), 1);
+        SetVariable("HALBRIK_SLOT1", "socketcand://127.0.0.1:" + std::to_string(server.Port()) + "/vcan0");
     }
     ~OverSocketcand() override {
         halbrik::ResetSimulation();
-        for (const char* name : {"XDG_CONFIG_HOME", "HALBRIK_SLOT1", "HALBRIK_SLOT2", "HALBRIK_LOG"}) unsetenv(name);
+        for (const char* name : kConfigFolders) UnsetVariable(name);
+        for (const char* name : {"HALBRIK_SLOT1", "HALBRIK_SLOT2", "HALBRIK_LOG"}) UnsetVariable(name);
         std::filesystem::remove_all(folder);
     }
+
+#if defined(_WIN32)
+    static constexpr const char* kConfigFolders[] = {"APPDATA", "PROGRAMDATA"};
+#else
+    static constexpr const char* kConfigFolders[] = {"XDG_CONFIG_HOME"};
+#endif
 
     const std::string folder = ::testing::TempDir() + "over_socketcand";
     SimulatedGateway gateway;
@@ -74,7 +81,7 @@ TEST_F(OverSocketcand, SettingsThatOpenNoBusLeaveTheSlotStopped) {
         {"socketcan:nosuchcan0", HALBRIK_BUS_UNAVAILABLE},
     };
     for (const auto& c : cases) {
-        setenv("HALBRIK_SLOT2", c.setting, 1);
+        SetVariable("HALBRIK_SLOT2", c.setting);
         EXPECT_EQ(InitMaster(2, 0, 3, 1), c.status) << c.setting;
         EXPECT_EQ(ShutdownMaster(2), HALBRIK_NOT_RUNNING) << c.setting;
     }
@@ -84,7 +91,7 @@ TEST_F(OverSocketcand, SettingsThatOpenNoBusLeaveTheSlotStopped) {
 
 TEST_F(OverSocketcand, TrafficLogHoldsEveryFrameOfEverySlot) {
     const std::string log = folder + "/traffic.log";
-    setenv("HALBRIK_LOG", log.c_str(), 1);
+    SetVariable("HALBRIK_LOG", log);
     ASSERT_EQ(InitMaster(0, 0, 0, 1), HALBRIK_OK);
     ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
     ASSERT_EQ(AddNode(0, 2, 1, 15, 200, 1), HALBRIK_OK);

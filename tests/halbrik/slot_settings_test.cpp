@@ -1,14 +1,15 @@
-// Where a slot's setting is read from, in order, on a temporary home and /etc of the test's own.
+// Where a slot's setting is read from, in order, on a temporary user folder and system file of
+// the test's own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "Halbrik.h"
 #include "config/SlotSettings.h"
+#include "support/TestSystem.h"
 
 namespace fs = std::filesystem;
 using halbrik::config::BusSetting;
@@ -16,12 +17,20 @@ using halbrik::config::FindSlotSettings;
 
 namespace {
 
+// The user's folder, and where the user's slots.conf is in it.
+#if defined(_WIN32)
+constexpr const char* kUserFolderVariable = "APPDATA";
+constexpr const char* kUserFile = "home/halbrik/slots.conf";
+#else
+constexpr const char* kUserFolderVariable = "HOME";
+constexpr const char* kUserFile = "home/.config/halbrik/slots.conf";
+#endif
+
 class SlotSettingsTest : public ::testing::Test {
 protected:
     SlotSettingsTest() {
-        std::string pattern = (fs::temp_directory_path() / "halbrik-config-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        variables_["HOME"] = (root_ / "home").string();
+        root_ = NewTempFolder("halbrik-config");
+        variables_[kUserFolderVariable] = (root_ / "home").string();
         environment_.variable = [this](const std::string& name) -> std::optional<std::string> {
             const auto found = variables_.find(name);
             if (found == variables_.end()) return std::nullopt;
@@ -59,28 +68,51 @@ TEST_F(SlotSettingsTest, WithNothingSetEverySlotIsSimulatedWithoutALog) {
 }
 
 TEST_F(SlotSettingsTest, TheEnvironmentComesBeforeTheFiles) {
-    Write("home/.config/halbrik/slots.conf", "slot1 = socketcan:can9\nslot2 = socketcan:can2\n");
+    Write(kUserFile, "slot1 = socketcan:can9\nslot2 = socketcan:can2\n");
     variables_["HALBRIK_SLOT1"] = "socketcand://gateway/can1";
     EXPECT_EQ(Bus(1), "socketcand gateway:29536 can1");
     EXPECT_EQ(Bus(2), "socketcan can2");
 }
 
 TEST_F(SlotSettingsTest, OnlyTheFirstFileThatExistsIsRead) {
-    Write("xdg/halbrik/slots.conf", "slot0 = socketcan:xdg0\n");
-    Write("home/.config/halbrik/slots.conf", "slot0 = socketcan:home0\nslot1 = socketcan:home1\n");
+    Write(kUserFile, "slot0 = socketcan:home0\nslot1 = socketcan:home1\n");
     Write("etc/halbrik/slots.conf", "slot0 = socketcan:etc0\nslot2 = socketcan:etc2\n");
-    EXPECT_EQ(Bus(0), "socketcan home0");  // XDG_CONFIG_HOME unset: ~/.config
-    EXPECT_EQ(Bus(2), "sim");              // /etc's file is not read beside the user's
+    EXPECT_EQ(Bus(0), "socketcan home0");
+    EXPECT_EQ(Bus(2), "sim");  // the system's file is not read beside the user's
 
-    variables_["XDG_CONFIG_HOME"] = (root_ / "xdg").string();
-    EXPECT_EQ(Bus(0), "socketcan xdg0");
-    EXPECT_EQ(Bus(1), "sim");
-
-    fs::remove_all(root_ / "xdg");
     fs::remove_all(root_ / "home");
     EXPECT_EQ(Bus(0), "socketcan etc0");
     EXPECT_EQ(Bus(2), "socketcan etc2");
 }
+
+#if defined(_WIN32)
+TEST_F(SlotSettingsTest, AUserFolderThatIsNoAbsolutePathIsNotRead) {
+    Write("etc/halbrik/slots.conf", "slot0 = socketcan:etc0\n");
+    for (const char* folder : {"", "home", "\\", "C:home"}) {
+        variables_["APPDATA"] = folder;
+        EXPECT_EQ(Bus(0), "socketcan etc0") << folder;
+    }
+}
+
+TEST(ProcessSettings, TheSystemFileIsUnderProgramData) {
+    const auto* before = std::getenv("PROGRAMDATA");
+    const std::string saved = before != nullptr ? before : "";
+    SetVariable("PROGRAMDATA", "D:\\Shared");
+    EXPECT_EQ(halbrik::config::ConfigEnvironment::Process().systemFile, "D:\\Shared\\halbrik\\slots.conf");
+    UnsetVariable("PROGRAMDATA");
+    EXPECT_EQ(halbrik::config::ConfigEnvironment::Process().systemFile, "");
+    if (before != nullptr) SetVariable("PROGRAMDATA", saved);
+}
+#else
+TEST_F(SlotSettingsTest, XdgConfigHomeComesBeforeHome) {
+    Write("xdg/halbrik/slots.conf", "slot0 = socketcan:xdg0\n");
+    Write(kUserFile, "slot0 = socketcan:home0\nslot1 = socketcan:home1\n");
+    EXPECT_EQ(Bus(0), "socketcan home0");  // XDG_CONFIG_HOME unset: ~/.config
+    variables_["XDG_CONFIG_HOME"] = (root_ / "xdg").string();
+    EXPECT_EQ(Bus(0), "socketcan xdg0");
+    EXPECT_EQ(Bus(1), "sim");
+}
+#endif
 
 TEST_F(SlotSettingsTest, CommentsBlankLinesAndSpacesAreSkipped) {
     Write("etc/halbrik/slots.conf",
@@ -92,14 +124,14 @@ TEST_F(SlotSettingsTest, CommentsBlankLinesAndSpacesAreSkipped) {
 }
 
 TEST_F(SlotSettingsTest, HalbrikLogComesBeforeTheFilesLog) {
-    Write("home/.config/halbrik/slots.conf", "log = /from/file.log\n");
+    Write(kUserFile, "log = /from/file.log\n");
     EXPECT_EQ(Find(0).logPath, "/from/file.log");
     variables_["HALBRIK_LOG"] = "/from/environment.log";
     EXPECT_EQ(Find(0).logPath, "/from/environment.log");
 }
 
 TEST_F(SlotSettingsTest, AnotherSlotsBadValueDoesNotConcernThisSlot) {
-    Write("home/.config/halbrik/slots.conf", "slot1 = nonsense\n");
+    Write(kUserFile, "slot1 = nonsense\n");
     EXPECT_EQ(Bus(0), "sim");
     EXPECT_EQ(Bus(1), "status " + std::to_string(HALBRIK_BAD_BUS_SETTING));
 }
@@ -115,7 +147,7 @@ class SlotSettingsBad : public SlotSettingsTest, public ::testing::WithParamInte
 
 TEST_P(SlotSettingsBad, IsABadBusSetting) {
     if (GetParam().variable != nullptr) variables_["HALBRIK_SLOT0"] = GetParam().variable;
-    if (GetParam().file != nullptr) Write("home/.config/halbrik/slots.conf", GetParam().file);
+    if (GetParam().file != nullptr) Write(kUserFile, GetParam().file);
     EXPECT_EQ(Find(0).status, HALBRIK_BAD_BUS_SETTING);
 }
 

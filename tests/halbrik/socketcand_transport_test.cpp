@@ -1,15 +1,12 @@
 // The socketcand transport against a socketcand-protocol server of the tests' own on loopback.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <mutex>
 
 #include "Halbrik.h"
 #include "can/SocketcandTransport.h"
+#include "can/Sockets.h"
 #include "can/SystemIoWait.h"
 #include "support/SocketcandTestServer.h"
 #include "support/VirtualIoWait.h"
@@ -108,16 +105,16 @@ TEST_F(SocketcandTransportTest, ARefusedChannelIsUnavailable) {
 }
 
 // A TCP socket bound to a free loopback port, and that port.
-int BoundLoopbackSocket(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+halbrik::can::SocketHandle BoundLoopbackSocket(uint16_t& port) {
+    const halbrik::can::SocketHandle fd = halbrik::can::OpenSocket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return -1;
+        halbrik::can::CloseSocket(fd);
+        return halbrik::can::kNoSocket;
     }
     port = ntohs(address.sin_port);
     return fd;
@@ -126,9 +123,9 @@ int BoundLoopbackSocket(uint16_t& port) {
 TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
     // A port nobody listens on: bound for a moment to learn a free one.
     uint16_t port = 0;
-    const int probe = BoundLoopbackSocket(port);
-    ASSERT_GE(probe, 0);
-    close(probe);
+    const halbrik::can::SocketHandle probe = BoundLoopbackSocket(port);
+    ASSERT_NE(probe, halbrik::can::kNoSocket);
+    halbrik::can::CloseSocket(probe);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
     EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
@@ -138,8 +135,8 @@ TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
 TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
     // The kernel accepts the connection into the backlog; nobody ever speaks on it.
     uint16_t port = 0;
-    const int listener = BoundLoopbackSocket(port);
-    ASSERT_GE(listener, 0);
+    const halbrik::can::SocketHandle listener = BoundLoopbackSocket(port);
+    ASSERT_NE(listener, halbrik::can::kNoSocket);
     ASSERT_EQ(listen(listener, 1), 0);
 
     auto wait = std::make_shared<VirtualIoWait>(50ms);
@@ -147,7 +144,7 @@ TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
     EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status,
               HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(wait->Now() - start, halbrik::can::kSocketcandOpenLimit);
-    close(listener);
+    halbrik::can::CloseSocket(listener);
 }
 
 }  // namespace

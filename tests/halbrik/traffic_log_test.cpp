@@ -2,8 +2,6 @@
 // and read by can-utils' log2asc.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "bus/RealBus.h"
 #include "can/LoggingTransport.h"
 #include "can/TrafficLog.h"
+#include "support/TestSystem.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,14 +39,12 @@ public:
 
 class TrafficLogTest : public ::testing::Test {
 protected:
-    TrafficLogTest() {
-        std::string pattern = (fs::temp_directory_path() / "halbrik-log-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
+    TrafficLogTest() : dir_(NewTempFolder("halbrik-log")) {}
     ~TrafficLogTest() override { fs::remove_all(dir_); }
 
     std::string Read(const fs::path& path) {
-        std::ifstream in(path);
+        // Binary: a text-mode read on Windows would hide a \r before each \n.
+        std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -58,7 +55,7 @@ protected:
 
 TEST_F(TrafficLogTest, AppendsEveryFrameSentAndReceivedInCandumpFormat) {
     const fs::path path = dir_ / "bus.log";
-    std::ofstream(path) << "(1600000000.000000) can0 123#\n";
+    std::ofstream(path, std::ios::binary) << "(1600000000.000000) can0 123#\n";
     int64_t now = 1'700'000'000'000'123;
     auto log = std::make_shared<halbrik::can::TrafficLog>(path.string(), [&] { return now++; });
     auto inner = std::make_unique<ScriptedTransport>();
@@ -109,6 +106,7 @@ TEST_F(TrafficLogTest, APathThatCannotOpenLeavesTheBusWorkingAndSilent) {
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
+#if !defined(_WIN32)  // can-utils is Linux's
 TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
     const fs::path path = dir_ / "bus.log";
     {
@@ -141,5 +139,7 @@ TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
                                                 "2 581 Rx d 8 60 00 14 01 00 00 00 00", "2 602 Rx d 0"}))
         << Read(asc);
 }
+
+#endif
 
 }  // namespace

@@ -2,11 +2,10 @@
 // can run on a virtual clock, so that a deadline passes at once.
 #pragma once
 
-#include <poll.h>
-
 #include <cstddef>
 
 #include "can/ICanTransport.h"
+#include "can/Sockets.h"
 
 namespace halbrik::can {
 

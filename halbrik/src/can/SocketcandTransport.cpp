@@ -1,9 +1,5 @@
 #include "can/SocketcandTransport.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "Halbrik.h"
@@ -14,16 +10,17 @@ namespace halbrik::can {
 OpenedBus SocketcandTransport::Open(const std::string& host, uint16_t port, const std::string& channel,
                                     std::shared_ptr<IoWait> wait, BusTime limit) {
     const BusTime deadline = wait->Now() + limit;
-    const int fd = TcpConnect(host, port, *wait, deadline);
-    if (fd < 0) return {HALBRIK_BUS_UNAVAILABLE, nullptr};
+    const SocketHandle fd = TcpConnect(host, port, *wait, deadline);
+    if (fd == kNoSocket) return {HALBRIK_BUS_UNAVAILABLE, nullptr};
     auto transport = std::make_unique<SocketcandTransport>(fd, std::move(wait));
     if (!transport->Handshake(channel, deadline)) return {HALBRIK_BUS_UNAVAILABLE, nullptr};
     return {HALBRIK_OK, std::move(transport)};
 }
 
-SocketcandTransport::SocketcandTransport(int fd, std::shared_ptr<IoWait> wait) : fd_(fd), wait_(std::move(wait)) {}
+SocketcandTransport::SocketcandTransport(SocketHandle fd, std::shared_ptr<IoWait> wait)
+    : fd_(fd), wait_(std::move(wait)) {}
 
-SocketcandTransport::~SocketcandTransport() { close(fd_); }
+SocketcandTransport::~SocketcandTransport() { CloseSocket(fd_); }
 
 BusTime SocketcandTransport::Now() { return wait_->Now(); }
 
@@ -73,13 +70,13 @@ BusResult SocketcandTransport::Receive(CanFrame& frame, BusTime deadline) {
 BusResult SocketcandTransport::Write(const std::string& line, BusTime deadline) {
     size_t sent = 0;
     while (sent < line.size()) {
-        const ssize_t n = send(fd_, line.data() + sent, line.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
+        const Transfer out = SendSome(fd_, line.data() + sent, line.size() - sent);
+        if (out.result == Transfer::Result::Moved && out.bytes > 0) {
+            sent += out.bytes;
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) {
+        if (out.result == Transfer::Result::Interrupted) continue;
+        if (out.result != Transfer::Result::WouldBlock && out.result != Transfer::Result::Moved) {
             down_ = true;
             return BusResult::Down;
         }
@@ -96,13 +93,13 @@ BusResult SocketcandTransport::Write(const std::string& line, BusTime deadline) 
 BusResult SocketcandTransport::Read(BusTime deadline) {
     for (;;) {
         char buffer[4096];
-        const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        const Transfer in = ReceiveSome(fd_, buffer, sizeof buffer);
+        if (in.result == Transfer::Result::Moved) {
+            parser_.Feed(std::string_view(buffer, in.bytes));
             return BusResult::Ok;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || errno != EAGAIN) {  // the server closed, or the connection broke
+        if (in.result == Transfer::Result::Interrupted) continue;
+        if (in.result != Transfer::Result::WouldBlock) {  // the server closed, or the connection broke
             down_ = true;
             return BusResult::Down;
         }

@@ -10,6 +10,7 @@
 #include "can/IoWait.h"
 #include "can/OpenedBus.h"
 #include "can/SocketcandParser.h"
+#include "can/Sockets.h"
 
 namespace halbrik::can {
 
@@ -24,7 +25,7 @@ public:
                           std::shared_ptr<IoWait> wait, BusTime limit = kSocketcandOpenLimit);
 
     // Takes a connected socket over and closes it.
-    SocketcandTransport(int fd, std::shared_ptr<IoWait> wait);
+    SocketcandTransport(SocketHandle fd, std::shared_ptr<IoWait> wait);
     ~SocketcandTransport() override;
     SocketcandTransport(const SocketcandTransport&) = delete;
     SocketcandTransport& operator=(const SocketcandTransport&) = delete;
@@ -40,7 +41,7 @@ private:
     BusResult Write(const std::string& line, BusTime deadline);
     BusResult Read(BusTime deadline);  // more bytes into the parser
 
-    int fd_;
+    SocketHandle fd_;
     std::shared_ptr<IoWait> wait_;
     SocketcandParser parser_;
     bool down_ = false;

@@ -1,7 +1,8 @@
 #include "can/SystemIoWait.h"
 
-#include <cerrno>
 #include <chrono>
+
+#include "can/Sockets.h"
 
 namespace halbrik::can {
 
@@ -15,8 +16,8 @@ int SystemIoWait::Wait(pollfd* fds, size_t count, BusTime deadline) {
         // Rounded up, so that a wait never ends before its deadline and spins.
         const auto ms = left.count() <= 0 ? 0 : (left.count() + 999) / 1000;
         const int timeout = ms > 60'000 ? 60'000 : static_cast<int>(ms);
-        const int ready = poll(fds, count, timeout);
-        if (ready < 0 && errno == EINTR) continue;
+        const int ready = PollSockets(fds, count, timeout);
+        if (ready < 0 && PollInterrupted()) continue;
         if (ready == 0 && Now() < deadline) continue;
         return ready;
     }

@@ -1,4 +1,4 @@
-// The monotonic clock and poll().
+// The monotonic clock and poll(), or WSAPoll() on Windows.
 #pragma once
 
 #include "can/IoWait.h"

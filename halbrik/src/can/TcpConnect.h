@@ -6,11 +6,12 @@
 #include <string>
 
 #include "can/IoWait.h"
+#include "can/Sockets.h"
 
 namespace halbrik::can {
 
-// A connected non-blocking socket, or -1: the name does not resolve, every address refused, or
+// A connected non-blocking socket, or kNoSocket: the name does not resolve, every address refused, or
 // the deadline passed. A host may be an IPv6 address in brackets.
-int TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline);
+SocketHandle TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline);
 
 }  // namespace halbrik::can

@@ -1,8 +1,5 @@
 #include "can/TrafficLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -20,11 +17,9 @@ std::shared_ptr<TrafficLog> TrafficLog::ForPath(const std::string& path) {
 }
 
 TrafficLog::TrafficLog(const std::string& path, WallClock clock)
-    : fd_(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)), clock_(std::move(clock)) {}
+    : file_(path), clock_(std::move(clock)) {}
 
-TrafficLog::~TrafficLog() {
-    if (fd_ >= 0) close(fd_);
-}
+TrafficLog::~TrafficLog() = default;
 
 int64_t TrafficLog::SystemTime() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -32,7 +27,7 @@ int64_t TrafficLog::SystemTime() {
 }
 
 void TrafficLog::Write(const std::string& interface, const CanFrame& frame) {
-    if (fd_ < 0) return;
+    if (!file_.IsOpen()) return;
     const int64_t now = clock_();
     char line[128];
     int used = std::snprintf(line, sizeof line, "(%010lld.%06lld) %.16s %03X#", static_cast<long long>(now / 1'000'000),
@@ -41,9 +36,9 @@ void TrafficLog::Write(const std::string& interface, const CanFrame& frame) {
         used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%02X", unsigned{frame.data[i]});
     }
     line[used++] = '\n';
-    // One write per line: with O_APPEND, lines from several slots never interleave.
+    // One write per line: appended, lines from several slots never interleave.
     const std::lock_guard lock(mutex_);
-    [[maybe_unused]] const ssize_t written = write(fd_, line, static_cast<size_t>(used));
+    file_.Write(line, static_cast<size_t>(used));
 }
 
 }  // namespace halbrik::can

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "can/AppendFile.h"
 #include "can/CanFrame.h"
 
 namespace halbrik::can {
@@ -25,13 +26,13 @@ public:
     TrafficLog(const TrafficLog&) = delete;
     TrafficLog& operator=(const TrafficLog&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     void Write(const std::string& interface, const CanFrame& frame);
 
     static int64_t SystemTime();
 
 private:
-    int fd_;
+    AppendFile file_;
     WallClock clock_;
     std::mutex mutex_;
 };

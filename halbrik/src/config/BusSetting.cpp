@@ -1,7 +1,5 @@
 #include "config/BusSetting.h"
 
-#include <net/if.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -15,9 +13,13 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// Linux's IFNAMSIZ, the same on every system: a socketcand channel names an interface of the
+// gateway's Linux, whatever system the master runs on.
+constexpr size_t kInterfaceNameSize = 16;
+
 // The kernel refuses these names for an interface; a socketcand channel is an interface name too.
 bool IsInterfaceName(std::string_view name) {
-    if (name.empty() || name.size() > IFNAMSIZ - 1 || name == "." || name == "..") return false;
+    if (name.empty() || name.size() > kInterfaceNameSize - 1 || name == "." || name == "..") return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         return c == '/' || c == ':' || c == '#' || static_cast<unsigned char>(c) <= ' ' ||
                static_cast<unsigned char>(c) >= 0x7F;

@@ -4,6 +4,14 @@
 
 namespace halbrik::config {
 
+std::optional<std::string> ConfigEnvironment::UserFile() const {
+    if (const auto xdg = variable("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') {
+        return *xdg + "/halbrik/slots.conf";
+    }
+    if (const auto home = variable("HOME"); home && !home->empty()) return *home + "/.config/halbrik/slots.conf";
+    return std::nullopt;
+}
+
 ConfigEnvironment ConfigEnvironment::Process() {
     ConfigEnvironment environment;
     environment.variable = [](const std::string& name) -> std::optional<std::string> {
@@ -11,6 +19,7 @@ ConfigEnvironment ConfigEnvironment::Process() {
         if (value == nullptr) return std::nullopt;
         return std::string(value);
     };
+    environment.systemFile = "/etc/halbrik/slots.conf";
     return environment;
 }
 

@@ -1,5 +1,5 @@
-// Where a slot's setting comes from: the environment and the system-wide file. Tests give their
-// own variables and a temporary folder instead of the process's and /etc.
+// Where a slot's setting comes from: the environment, the user's file and the system-wide file.
+// Tests give their own variables and a temporary folder instead of the process's and the system's.
 #pragma once
 
 #include <functional>
@@ -10,9 +10,15 @@ namespace halbrik::config {
 
 struct ConfigEnvironment {
     std::function<std::optional<std::string>(const std::string& name)> variable;
-    std::string systemFile = "/etc/halbrik/slots.conf";
+    // Empty when the system has none to offer.
+    std::string systemFile;
 
-    // The process's own environment and /etc.
+    // The user's slots.conf, found through the variables: on Linux $XDG_CONFIG_HOME/halbrik, else
+    // ~/.config/halbrik; on Windows %APPDATA%\halbrik. Nothing when they are not set.
+    std::optional<std::string> UserFile() const;
+
+    // The process's own environment, and /etc/halbrik/slots.conf on Linux or
+    // %PROGRAMDATA%\halbrik\slots.conf on Windows.
     static ConfigEnvironment Process();
 };
 

@@ -50,16 +50,6 @@ FileSettings ReadFile(std::ifstream& file, uint8_t slot) {
     return settings;
 }
 
-std::optional<std::string> UserFile(const ConfigEnvironment& environment) {
-    if (const auto xdg = environment.variable("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') {
-        return *xdg + "/halbrik/slots.conf";
-    }
-    if (const auto home = environment.variable("HOME"); home && !home->empty()) {
-        return *home + "/.config/halbrik/slots.conf";
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 SlotSettings FindSlotSettings(uint8_t slot, const ConfigEnvironment& environment) {
@@ -67,9 +57,9 @@ SlotSettings FindSlotSettings(uint8_t slot, const ConfigEnvironment& environment
     std::optional<std::string> bus = environment.variable("HALBRIK_SLOT" + std::to_string(slot));
     std::optional<std::string> log = environment.variable("HALBRIK_LOG");
 
-    std::optional<std::string> userFile = UserFile(environment);
+    std::optional<std::string> userFile = environment.UserFile();
     for (const std::optional<std::string>& path : {userFile, std::optional(environment.systemFile)}) {
-        if (!path) continue;
+        if (!path || path->empty()) continue;
         std::ifstream file(*path);
         if (!file) continue;
         const FileSettings fromFile = ReadFile(file, slot);

@@ -1,20 +1,31 @@
 #include "support/SocketcandTestServer.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
 using halbrik::can::CanFrame;
+using halbrik::can::CloseSocket;
+using halbrik::can::kNoSocket;
+using halbrik::can::SocketHandle;
+using halbrik::can::Transfer;
 
 namespace {
 
-void SendLine(int client, const std::string& line) {
-    [[maybe_unused]] const ssize_t sent = send(client, line.data(), line.size(), MSG_NOSIGNAL);
+// The sockets are non-blocking: a line waits for room, for a bounded time.
+void SendLine(SocketHandle client, const std::string& line) {
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const Transfer out = halbrik::can::SendSome(client, line.data() + sent, line.size() - sent);
+        if (out.result == Transfer::Result::Moved) {
+            sent += out.bytes;
+        } else if (out.result == Transfer::Result::WouldBlock) {
+            pollfd writable{client, POLLOUT, 0};
+            if (halbrik::can::PollSockets(&writable, 1, 1000) <= 0) return;
+        } else if (out.result != Transfer::Result::Interrupted) {
+            return;
+        }
+    }
 }
 
 std::vector<std::string> Words(const std::string& element) {
@@ -24,17 +35,34 @@ std::vector<std::string> Words(const std::string& element) {
     return words;
 }
 
+// A loopback connection to the listener, taken before anybody else can connect.
+bool ConnectToSelf(SocketHandle listener, const sockaddr_in& address, SocketHandle& sender, SocketHandle& receiver) {
+    sender = halbrik::can::OpenSocket(AF_INET, SOCK_STREAM, 0);
+    if (sender == kNoSocket) return false;
+    const auto start = halbrik::can::StartConnect(sender, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (start == halbrik::can::ConnectStart::Failed) return false;
+    pollfd incoming{listener, POLLIN, 0};
+    if (halbrik::can::PollSockets(&incoming, 1, 5000) <= 0) return false;
+    receiver = halbrik::can::AcceptSocket(listener);
+    pollfd connected{sender, POLLOUT, 0};
+    return receiver != kNoSocket && halbrik::can::PollSockets(&connected, 1, 5000) > 0 &&
+           halbrik::can::SocketError(sender) == 0;
+}
+
 }  // namespace
 
 SocketcandTestServer::SocketcandTestServer(Handler handler) : handler_(std::move(handler)) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = halbrik::can::OpenSocket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listener_ == kNoSocket || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe(wake_) != 0) {
+        !ConnectToSelf(listener_, address, wakeSend_, wakeReceive_)) {
+        CloseSocket(listener_);
+        CloseSocket(wakeSend_);
+        CloseSocket(wakeReceive_);
         throw std::runtime_error("the test server cannot listen on loopback");
     }
     port_ = ntohs(address.sin_port);
@@ -43,58 +71,61 @@ SocketcandTestServer::SocketcandTestServer(Handler handler) : handler_(std::move
 
 SocketcandTestServer::~SocketcandTestServer() {
     stop_ = true;
-    [[maybe_unused]] const ssize_t written = write(wake_[1], "x", 1);
+    Wake();
     thread_.join();
-    close(listener_);
-    close(wake_[0]);
-    close(wake_[1]);
+    CloseSocket(listener_);
+    CloseSocket(wakeSend_);
+    CloseSocket(wakeReceive_);
 }
+
+void SocketcandTestServer::Wake() { halbrik::can::SendSome(wakeSend_, "x", 1); }
 
 void SocketcandTestServer::DropConnection() {
     drop_ = true;
-    [[maybe_unused]] const ssize_t written = write(wake_[1], "x", 1);
+    Wake();
 }
 
 void SocketcandTestServer::Run() {
-    int client = -1;
+    SocketHandle client = kNoSocket;
     std::string pending;
     while (!stop_) {
-        pollfd fds[3] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {client, POLLIN, 0}};
-        if (poll(fds, client >= 0 ? 3 : 2, -1) < 0) continue;
+        pollfd fds[3] = {{listener_, POLLIN, 0}, {wakeReceive_, POLLIN, 0}, {client, POLLIN, 0}};
+        if (halbrik::can::PollSockets(fds, client != kNoSocket ? 3 : 2, -1) < 0) continue;
         if (fds[1].revents != 0) {
             char drained[16];
-            [[maybe_unused]] const ssize_t got = read(wake_[0], drained, sizeof drained);
+            halbrik::can::ReceiveSome(wakeReceive_, drained, sizeof drained);
         }
-        if (drop_.exchange(false) && client >= 0) {
-            close(client);
-            client = -1;
+        if (drop_.exchange(false) && client != kNoSocket) {
+            CloseSocket(client);
+            client = kNoSocket;
         }
         if (fds[0].revents != 0) {
-            if (client >= 0) close(client);
-            client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const SocketHandle accepted = halbrik::can::AcceptSocket(listener_);
+            if (accepted == kNoSocket) continue;
+            CloseSocket(client);
+            client = accepted;
             pending.clear();
-            if (client >= 0) {
-                ++connections_;
-                SendLine(client, "< hi >");
-            }
+            ++connections_;
+            SendLine(client, "< hi >");
             continue;
         }
-        if (client >= 0 && fds[2].revents != 0) {
+        if (client != kNoSocket && fds[2].revents != 0) {
             char buffer[4096];
-            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                close(client);
-                client = -1;
+            const Transfer in = halbrik::can::ReceiveSome(client, buffer, sizeof buffer);
+            if (in.result == Transfer::Result::WouldBlock || in.result == Transfer::Result::Interrupted) continue;
+            if (in.result != Transfer::Result::Moved) {
+                CloseSocket(client);
+                client = kNoSocket;
                 continue;
             }
-            pending.append(buffer, static_cast<size_t>(got));
+            pending.append(buffer, in.bytes);
             Serve(client, pending);
         }
     }
-    if (client >= 0) close(client);
+    CloseSocket(client);
 }
 
-void SocketcandTestServer::Serve(int client, std::string& pending) {
+void SocketcandTestServer::Serve(SocketHandle client, std::string& pending) {
     for (;;) {
         const size_t open = pending.find('<');
         const size_t end = pending.find('>', open == std::string::npos ? 0 : open);
@@ -104,8 +135,7 @@ void SocketcandTestServer::Serve(int client, std::string& pending) {
         Answer(client, Words(element));
     }
 }
-
-void SocketcandTestServer::Answer(int client, const std::vector<std::string>& words) {
+void SocketcandTestServer::Answer(SocketHandle client, const std::vector<std::string>& words) {
     if (words.size() == 2 && words[0] == "open") {
         SendLine(client, refuse_ ? "< error could not open bus >" : "< ok >");
         return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "can/CanFrame.h"
+#include "can/Sockets.h"
 
 class SocketcandTestServer {
 public:
@@ -29,13 +30,18 @@ public:
     int Connections() const { return connections_; }
 
 private:
+    using Socket = halbrik::can::SocketHandle;
+
+    void Wake();
     void Run();
-    void Serve(int client, std::string& pending);
-    void Answer(int client, const std::vector<std::string>& words);
+    void Serve(Socket client, std::string& pending);
+    void Answer(Socket client, const std::vector<std::string>& words);
 
     Handler handler_;
-    int listener_ = -1;
-    int wake_[2] = {-1, -1};
+    Socket listener_ = halbrik::can::kNoSocket;
+    // A connection of the server to itself, which wakes its wait: a pipe would not do on Windows.
+    Socket wakeSend_ = halbrik::can::kNoSocket;
+    Socket wakeReceive_ = halbrik::can::kNoSocket;
     uint16_t port_ = 0;
     std::atomic<bool> refuse_{false};
     std::atomic<bool> drop_{false};
