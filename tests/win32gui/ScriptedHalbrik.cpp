@@ -80,51 +80,51 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-uint16_t __stdcall InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
+uint16_t HALBRIK_CALL InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
     return Call("InitMaster", "%u,%u,%u,%u", slot, mode, baudCode, flag);
 }
-uint16_t __stdcall ShutdownMaster(uint8_t slot) { return Call("ShutdownMaster", "%u", slot); }
-uint16_t __stdcall AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs,
+uint16_t HALBRIK_CALL ShutdownMaster(uint8_t slot) { return Call("ShutdownMaster", "%u", slot); }
+uint16_t HALBRIK_CALL AddNode(uint8_t slot, uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs,
                            uint8_t flag) {
     return Call("AddNode", "%u,%u,%u,%u,%u,%u", slot, node, nodeMode, baudFactor, sdoTimeoutMs, flag);
 }
-uint16_t __stdcall RemoveNode(uint8_t slot, uint8_t node, uint8_t flag) {
+uint16_t HALBRIK_CALL RemoveNode(uint8_t slot, uint8_t node, uint8_t flag) {
     return Call("RemoveNode", "%u,%u,%u", slot, node, flag);
 }
-uint16_t __stdcall InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type, uint32_t pdoNumber,
+uint16_t HALBRIK_CALL InstallPDO(uint8_t slot, uint8_t node, uint32_t cobId, uint8_t type, uint32_t pdoNumber,
                               uint8_t flag) {
     return Call("InstallPDO", "%u,%u,%X,%u,%u,%u", slot, node, cobId, type, pdoNumber, flag);
 }
-uint16_t __stdcall RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag) {
+uint16_t HALBRIK_CALL RemovePDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t entry, uint8_t flag) {
     return Call("RemovePDO", "%u,%u,%X,%u,%u", slot, node, cobId, entry, flag);
 }
-uint16_t __stdcall DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type, uint8_t entry,
+uint16_t HALBRIK_CALL DynamicPDO(uint8_t slot, uint8_t node, uint16_t cobId, uint8_t type, uint8_t entry,
                               uint32_t mapping, uint8_t flag) {
     return Call("DynamicPDO", "%u,%u,%X,%u,%u,%X,%u", slot, node, cobId, type, entry, mapping, flag);
 }
-uint16_t __stdcall ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag) {
+uint16_t HALBRIK_CALL ChangePDOID(uint8_t slot, uint16_t cobId, uint32_t newCobId, uint8_t flag) {
     return Call("ChangePDOID", "%u,%X,%X,%u", slot, cobId, newCobId, flag);
 }
-uint16_t __stdcall SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOTxType(uint8_t slot, uint16_t cobId, uint8_t txType, uint8_t flag) {
     return Call("SetPDOTxType", "%u,%X,%u,%u", slot, cobId, txType, flag);
 }
-uint16_t __stdcall SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOUseEntry(uint8_t slot, uint16_t cobId, uint8_t entries, uint8_t flag) {
     return Call("SetPDOUseEntry", "%u,%X,%u,%u", slot, cobId, entries, flag);
 }
-uint16_t __stdcall SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag) {
+uint16_t HALBRIK_CALL SetPDOEventTimer(uint8_t slot, uint16_t cobId, uint32_t eventTimer, uint8_t flag) {
     return Call("SetPDOEventTimer", "%u,%X,%u,%u", slot, cobId, eventTimer, flag);
 }
-uint16_t __stdcall GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
+uint16_t HALBRIK_CALL GetRxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
     Fill(kRx, count, cobIds);
     return Call("GetRxPDOIDList", "%u,%u,%u", slot, node, flag);
 }
-uint16_t __stdcall GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
+uint16_t HALBRIK_CALL GetTxPDOIDList(uint8_t slot, uint8_t node, uint8_t* count, uint16_t* cobIds, uint8_t flag) {
     Fill(kTx, count, cobIds);
     return Call("GetTxPDOIDList", "%u,%u,%u", slot, node, flag);
 }
 // Transmission type: the COB-ID's low byte; event timer: the COB-ID; two entries 0xCCCC0108 and
 // 0xCCCC0208 with CCCC the COB-ID.
-uint16_t __stdcall GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t* pdoType, uint8_t* nodeId, uint8_t* txType,
+uint16_t HALBRIK_CALL GetPDOInfo(uint8_t slot, uint32_t cobId, uint8_t* pdoType, uint8_t* nodeId, uint8_t* txType,
                               uint16_t* eventTimer, uint8_t* count, uint32_t* mappings, uint8_t flag) {
     if (pdoType != nullptr) *pdoType = (cobId & 0x80) != 0 ? 1 : 0;
     if (nodeId != nullptr) *nodeId = 1;
