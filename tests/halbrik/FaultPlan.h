@@ -18,7 +18,16 @@ enum class Fault : uint8_t {
     Shorten,       // the node's k-th frame loses its last byte
     Duplicate,     // the node's k-th frame arrives twice
     Silence,       // the node answers nothing from its k-th frame on
+    Flood,         // 300 frames of other nodes keep coming through the wait; the k-th frame arrives among them
+    BlockAnswer,   // the node's k-th frame is a block-transfer answer for the same object
+    // These act on the node's k-th upload answer, which becomes the start of a segmented upload
+    // whose segments the plan answers in the node's place:
+    EmptySegments,     // segments without data that say more follow
+    TooManySegments,   // 1 byte claimed, full segments that say more follow
 };
+
+// Whether a fault acts on upload answers only.
+bool OnUploads(Fault fault);
 
 std::string FaultName(Fault fault);
 
@@ -43,5 +52,7 @@ private:
     halbrik::can::BusTime timeout_;
     int requests_ = 0;
     int responses_ = 0;
+    int uploads_ = 0;
+    bool segmenting_ = false;  // answering the master's segment requests in the node's place
     bool struck_ = false;
 };

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"socketcand://10.0.0.5:3000/vcan1", {Kind::Socketcand, "vcan1", "10.0.0.5", 3000}},
                       Accepted{"socketcand://gw.lab.example:65535/can2", {Kind::Socketcand, "can2", "gw.lab.example", 65535}},
                       Accepted{"socketcand://[::1]:29537/can0", {Kind::Socketcand, "can0", "[::1]", 29537}},
-                      Accepted{"socketcand://[fe80::1]/can0", {Kind::Socketcand, "can0", "[fe80::1]", 29536}}));
+                      Accepted{"socketcand://[fe80::1]/can0", {Kind::Socketcand, "can0", "[fe80::1]", 29536}},
+                      Accepted{"socketcand://gw/Bus_7-a.b", {Kind::Socketcand, "Bus_7-a.b", "gw", 29536}}));
 
 class BusSettingRejected : public ::testing::TestWithParam<const char*> {};
 
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "socketcand://gateway:12a/can0", "socketcand://gateway:+1/can0", "socketcand://gateway:1:2/can0",
                       "socketcand://gateway/can0/extra", "socketcand://gateway/can0 x", "socketcand://gate way/can0",
                       "socketcand://[::1/can0", "socketcand://gateway/sixteen_chars_01", "socketcand:gateway/can0",
-                      "socketcand//gateway/can0"));
+                      "socketcand//gateway/can0",
+                      // A channel is letters, digits, _, - and . only: nothing that ends or adds a command.
+                      "socketcand://h/x><echo", "socketcand://h/can0>", "socketcand://h/<can0", "socketcand://h/a\"b",
+                      "socketcand://h/can@0", "socketcand://h/can0!", "socketcand://h/can0;", "socketcand://h/ca\\n0"));
 
 TEST(BusSettingLogName, IsTheInterfaceTheChannelOrTheSimulatedSlot) {
     EXPECT_EQ(ParseBusSetting("sim")->LogName(3), "sim3");

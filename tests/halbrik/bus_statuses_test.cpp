@@ -59,6 +59,24 @@ TEST_F(HalbrikFixture, DetailHoldsNoMoreEntriesThanAPdoMapsWhateverTheDeviceRepo
     SimulatedBus().SetTap({});
 }
 
+TEST_F(HalbrikFixture, RemovingAnEntryIsRefusedWhenTheDeviceCountsMoreThanAPdoMaps) {
+    StartWithNode(1);
+    const std::string before = BusConfiguration();
+    for (const uint8_t reported : {uint8_t{9}, uint8_t{64}, uint8_t{255}}) {
+        SimulatedBus().SetTap([reported](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+            CanFrame changed = sent;
+            if (sent.id == 0x581 && halbrik::sdo::IndexOf(sent) == 0x1600 && sent.data[3] == 0) changed.data[4] = reported;
+            out.push_back({changed, {}, false});
+        });
+        const uint64_t frames = SimulatedBus().Frames();
+        EXPECT_EQ(RemovePDO(0, 1, 0x201, 1, 1), HALBRIK_BAD_ENTRY) << int{reported};
+        // The count's read and nothing after it.
+        EXPECT_EQ(SimulatedBus().Frames() - frames, 2u) << int{reported};
+        SimulatedBus().SetTap({});
+        EXPECT_EQ(BusConfiguration(), before) << int{reported};
+    }
+}
+
 TEST_F(HalbrikFixture, EventTimerTooWideForItsEntryIsRefusedWithoutAFrame) {
     StartWithNode(1);
     const uint64_t before = SimulatedBus().Frames();

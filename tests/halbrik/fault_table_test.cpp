@@ -22,24 +22,26 @@ struct Operation {
     std::function<uint16_t()> call;
     int responses;        // frames the node sends in a fault-free run
     bool singleWrite;     // one write whose old value the master does not know
+    int uploads;          // of those, the answers to reads
 };
 
 const Operation kOperations[] = {
-    {"AddNode", 0, [] { return AddNode(0, 2, 1, 15, 200, 1); }, 5, false},
-    {"Info", 1, [] { return InfoStatus(0x301); }, 8, false},
-    {"TxType", 1, [] { return SetPDOTxType(0, 0x181, 1, 1); }, 1, true},
-    {"EventTimer", 1, [] { return SetPDOEventTimer(0, 0x181, 100, 1); }, 1, true},
-    {"InstallPdo", 1, [] { return InstallPDO(0, 1, 0x2A1, 0, 5, 1); }, 2, false},
-    {"RemoveWholePdo", 1, [] { return RemovePDO(0, 1, 0x201, 0, 1); }, 1, false},
-    {"RemoveEntry", 1, [] { return RemovePDO(0, 1, 0x201, 1, 1); }, 9, false},
-    {"DynamicPdo", 1, [] { return DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1); }, 7, false},
-    {"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 3, false},
-    {"SetUseEntry", 1, [] { return SetPDOUseEntry(0, 0x301, 3, 1); }, 5, false},
+    {"AddNode", 0, [] { return AddNode(0, 2, 1, 15, 200, 1); }, 5, false, 3},
+    {"Info", 1, [] { return InfoStatus(0x301); }, 8, false, 8},
+    {"TxType", 1, [] { return SetPDOTxType(0, 0x181, 1, 1); }, 1, true, 0},
+    {"EventTimer", 1, [] { return SetPDOEventTimer(0, 0x181, 100, 1); }, 1, true, 0},
+    {"InstallPdo", 1, [] { return InstallPDO(0, 1, 0x2A1, 0, 5, 1); }, 2, false, 1},
+    {"RemoveWholePdo", 1, [] { return RemovePDO(0, 1, 0x201, 0, 1); }, 1, false, 0},
+    {"RemoveEntry", 1, [] { return RemovePDO(0, 1, 0x201, 1, 1); }, 9, false, 3},
+    {"DynamicPdo", 1, [] { return DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1); }, 7, false, 2},
+    {"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 3, false, 0},
+    {"SetUseEntry", 1, [] { return SetPDOUseEntry(0, 0x301, 3, 1); }, 5, false, 1},
 };
 
-const Fault kFaults[] = {Fault::DropRequest, Fault::DropResponse, Fault::Delay,     Fault::Abort,
-                         Fault::FlipToggle,  Fault::WrongIndex,   Fault::Interleave, Fault::Shorten,
-                         Fault::Duplicate,   Fault::Silence};
+const Fault kFaults[] = {Fault::DropRequest, Fault::DropResponse, Fault::Delay,       Fault::Abort,
+                         Fault::FlipToggle,  Fault::WrongIndex,   Fault::Interleave,  Fault::Shorten,
+                         Fault::Duplicate,   Fault::Silence,      Fault::Flood,       Fault::BlockAnswer,
+                         Fault::EmptySegments, Fault::TooManySegments};
 
 // The statuses the documentation promises for a fault.
 std::set<uint16_t> Documented(Fault fault, const Operation& op, int k) {
@@ -50,7 +52,10 @@ std::set<uint16_t> Documented(Fault fault, const Operation& op, int k) {
         case Fault::Delay:
         case Fault::WrongIndex: return {unconfirmed};
         case Fault::Shorten:
+        case Fault::BlockAnswer:
             return {op.singleWrite ? uint16_t{HALBRIK_DEVICE_LEFT_CHANGED} : uint16_t{HALBRIK_PROTOCOL_ERROR}};
+        case Fault::EmptySegments:  // every operation reads before it writes
+        case Fault::TooManySegments: return {HALBRIK_PROTOCOL_ERROR};
         case Fault::Abort:
             // AddNode learns PDOs up to the first record the device refuses.
             if (std::string(op.name) == "AddNode" && k > 1) return {HALBRIK_OK};
@@ -58,7 +63,8 @@ std::set<uint16_t> Documented(Fault fault, const Operation& op, int k) {
         case Fault::Silence: return {HALBRIK_NO_ANSWER, HALBRIK_DEVICE_LEFT_CHANGED};
         case Fault::FlipToggle:  // expedited transfers carry no toggle
         case Fault::Interleave:
-        case Fault::Duplicate: return {HALBRIK_OK};
+        case Fault::Duplicate:
+        case Fault::Flood: return {HALBRIK_OK};
     }
     return {};
 }
@@ -80,7 +86,7 @@ TEST_F(FaultTable, EveryFaultAtEveryFrameKeepsThePromise) {
         ASSERT_EQ(op.call(), HALBRIK_OK) << op.name;
         const std::string done = BusConfiguration();
         for (const Fault fault : kFaults) {
-            for (int k = 1; k <= op.responses; ++k) {
+            for (int k = 1; k <= (OnUploads(fault) ? op.uploads : op.responses); ++k) {
                 SCOPED_TRACE(std::string(op.name) + " " + FaultName(fault) + " at " + std::to_string(k));
                 Setup(op);
                 const std::string before = BusConfiguration();

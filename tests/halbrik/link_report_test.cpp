@@ -7,6 +7,7 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,9 +107,60 @@ TEST(LinkReport, BrokenAnswersAreNoReport) {
 // The kernel's own answer: loopback is up and has no bit timing.
 TEST(LinkReport, TheKernelReportsLoopback) {
     const auto report = halbrik::can::QueryLink(if_nametoindex("lo"));
-    ASSERT_TRUE(report.has_value());
-    EXPECT_TRUE(report->up);
-    EXPECT_EQ(report->bitRate, std::nullopt);
+    EXPECT_TRUE(report.up);
+    EXPECT_EQ(report.bitRate, std::nullopt);
+}
+
+// Socket calls that fail the first `failures` times with `error`, then go through.
+int failures = 0;
+int error = 0;
+ssize_t FailingSend(int fd, const void* data, size_t length, int flags) {
+    if (failures > 0) {
+        --failures;
+        errno = error;
+        return -1;
+    }
+    return send(fd, data, length, flags);
+}
+ssize_t FailingRecv(int fd, void* data, size_t length, int flags) {
+    if (failures > 0) {
+        --failures;
+        errno = error;
+        return -1;
+    }
+    return recv(fd, data, length, flags);
+}
+
+TEST(LinkReport, ASignalDuringTheQueryIsRetriedAndAFailureIsNeverUp) {
+    struct Case {
+        const char* name;
+        bool onReceive;
+        int failures;
+        int error;
+        bool up;
+    };
+    const Case cases[] = {
+        {"interrupted send", false, 2, EINTR, true},
+        {"interrupted receive", true, 3, EINTR, true},
+        {"failed send", false, 1, ENOBUFS, false},
+        {"failed receive", true, 1, EAGAIN, false},  // SO_RCVTIMEO ran out
+    };
+    for (const Case& c : cases) {
+        failures = c.failures;
+        error = c.error;
+        halbrik::can::NetlinkCalls calls;
+        if (c.onReceive) {
+            calls.recv = FailingRecv;
+        } else {
+            calls.send = FailingSend;
+        }
+        const auto report = halbrik::can::QueryLink(if_nametoindex("lo"), calls);
+        EXPECT_EQ(report.up, c.up) << c.name;
+        EXPECT_EQ(report.bitRate, std::nullopt) << c.name;
+    }
+    failures = 0;
+    // An interface that does not exist is not up either.
+    EXPECT_FALSE(halbrik::can::QueryLink(0x7FFFFFF0u).up);
 }
 
 }  // namespace

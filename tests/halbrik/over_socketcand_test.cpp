@@ -1,5 +1,6 @@
 // Slots on a socketcand server on loopback, whose gateway bridges to simulated devices, beside a
 // slot on the simulated bus; and settings that open no bus.
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -31,10 +32,14 @@ protected:
     static constexpr const char* kConfigFolders[] = {"XDG_CONFIG_HOME"};
 #endif
 
-    const std::string folder = ::testing::TempDir() + "over_socketcand";
+    // A folder of each test's own: ctest runs tests side by side, and Windows cannot remove a
+    // folder while another process has a file open in it.
+    const std::string folder = NewTempFolder("over_socketcand").string();
     SimulatedGateway gateway;
+    // Answers in the gateway's place when it returns true; set before the slot sends anything.
+    std::function<bool(const halbrik::can::CanFrame&, std::vector<halbrik::can::CanFrame>&)> fault;
     SocketcandTestServer server{[this](const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& out) {
-        gateway.Handle(sent, out);
+        if (!fault || !fault(sent, out)) gateway.Handle(sent, out);
     }};
 };
 
@@ -68,6 +73,34 @@ TEST_F(OverSocketcand, LostConnectionFailsEveryCallUntilShutdownAndInitConnectsA
     ASSERT_EQ(AddNode(1, 1, 1, 15, 200, 1), HALBRIK_OK);
     EXPECT_EQ(Detail(0x201, 1), "type 255 timer 0 entries 62000108 62000208");
     EXPECT_EQ(server.Connections(), 2);
+}
+
+// A broken answer part-way makes the master write back; the gateway goes away on the first
+// write-back. The lost bus is what the status tells, as for every call after it.
+TEST_F(OverSocketcand, ABusLostDuringTheWriteBackGivesBusUnavailable) {
+    ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 1, 1, 15, 200, 1), HALBRIK_OK);
+    int downloads = 0;
+    fault = [&](const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& out) {
+        if (sent.id != 0x601 || (sent.data[0] >> 5) != 1) return false;
+        ++downloads;
+        if (downloads == 2) {
+            halbrik::can::CanFrame broken = sent;
+            broken.id = 0x581;
+            broken.len = 7;
+            out.push_back(broken);
+            return true;
+        }
+        if (downloads == 3) {
+            server.DropConnection();
+            return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(SetPDOUseEntry(1, 0x301, 3, 1), HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(downloads, 3);
+    EXPECT_EQ(RxList(1, 1), std::vector<std::string>{"status 29"});
+    EXPECT_EQ(ShutdownMaster(1), HALBRIK_OK);
 }
 
 TEST_F(OverSocketcand, SettingsThatOpenNoBusLeaveTheSlotStopped) {

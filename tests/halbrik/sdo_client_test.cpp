@@ -2,7 +2,9 @@
 // nodes that answer whatever a case needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "can/VirtualBus.h"
 #include "sdo/SdoAbort.h"
@@ -137,7 +139,7 @@ TEST_F(SdoClientTest, ResponsesThatDoNotMatchArePassedOver) {
             CanFrame{0x705, 1, {0x7F}},                    // a heartbeat
             SdoFrame(0x585, 0x4F, 0x1801, 3, 0x22),        // another sub-index
             SdoFrame(0x585, 0x4F, 0x1802, 2, 0x33),        // another index
-            SdoFrame(0x585, 0x60, 0x1801, 2, 0),           // a download response
+            SdoFrame(0x585, 0x60, 0x1801, 4, 0),           // a download response for another object
             SdoFrame(0x585, 0x80, 0x1801, 5, 0x06020000),  // an abort for another object
             SdoFrame(0x585, 0x4F, 0x1801, 2, 0xFE)};
     });
@@ -172,7 +174,7 @@ TEST_F(SdoClientTest, BrokenAnswersAreAbortedAsProtocolErrors) {
     const BrokenCase cases[] = {
         {"short frame", {shortFrame}, {}, 0x05040001},
         {"unknown command", {SdoFrame(0x585, 0xE0, 0x1400, 1, 0)}, {}, 0x05040001},
-        {"wrong toggle", {SdoFrame(0x585, 0x41, 0x1400, 1, 10)}, {SdoFrame(0x585, 0x10, 0, 0, 0)}, 0x05030000},
+        {"wrong toggle", {SdoFrame(0x585, 0x41, 0x1400, 1, 4)}, {SdoFrame(0x585, 0x10, 0, 0, 0)}, 0x05030000},
     };
     for (const BrokenCase& c : cases) {
         ScriptedNode node(bus, [&](const CanFrame& r) {
@@ -196,6 +198,216 @@ TEST_F(SdoClientTest, TheServersAbortCodeComesBack) {
     EXPECT_EQ(result.abortCode, 0x08000022u);
     Settle();
     EXPECT_EQ(node.received.size(), 1u);  // an abort ends the transfer; the client adds none
+}
+
+// Answers an upload initiate of 0x1400/1 with `initiate`, then every segment request with what
+// `segment` makes of its toggle; gives up after 1000 segments, so that a client that never stops
+// asking ends too.
+ScriptedNode::Script SegmentedUpload(CanFrame initiate, std::function<CanFrame(uint8_t toggle)> segment) {
+    return [=, count = 0](const CanFrame& r) mutable -> std::vector<CanFrame> {
+        if (r.id != 0x605) return {};
+        if ((r.data[0] >> 5) == 2) return {initiate};
+        if ((r.data[0] >> 5) == 3 && ++count <= 1000) return {segment(r.data[0] & 0x10)};
+        return {};
+    };
+}
+
+CanFrame Segment(uint8_t byte0) { return CanFrame{0x585, 8, {byte0, 1, 2, 3, 4, 5, 6, 7}}; }
+
+struct SegmentCase {
+    const char* name;
+    CanFrame initiate;
+    uint8_t segmentByte0;  // the toggle is added
+    uint32_t abortCode;
+    size_t segmentRequests;
+};
+
+// A read is of an object of 1 to 4 bytes: the client stops a device's upload as soon as it
+// claims more or brings more, or brings nothing and says there is more.
+TEST_F(SdoClientTest, AnUploadLongerThanTheObjectOrWithoutDataIsAbortedAtOnce) {
+    const SegmentCase cases[] = {
+        {"empty segments", SdoFrame(0x585, 0x40, 0x1400, 1, 0), 0x0E, 0x05040001, 1},
+        {"empty segments of a claimed size", SdoFrame(0x585, 0x41, 0x1400, 1, 4), 0x0E, 0x05040001, 1},
+        {"claims 1 byte, sends 7 a segment", SdoFrame(0x585, 0x41, 0x1400, 1, 1), 0x00, 0x05040005, 1},
+        {"claims nothing, sends 7 a segment", SdoFrame(0x585, 0x40, 0x1400, 1, 0), 0x00, 0x05040005, 1},
+        {"claims 2, sends 3 of 1 each", SdoFrame(0x585, 0x41, 0x1400, 1, 2), 0x0C, 0x05040005, 3},
+        {"claims more than the object", SdoFrame(0x585, 0x41, 0x1400, 1, 8), 0x00, 0x06070010, 0},
+        {"claims more than any upload", SdoFrame(0x585, 0x41, 0x1400, 1, 0x7FFFFFFF), 0x00, 0x05040005, 0},
+        {"brings less than it claimed", SdoFrame(0x585, 0x41, 0x1400, 1, 3), 0x0D, 0x06070010, 1},
+    };
+    for (const SegmentCase& c : cases) {
+        ScriptedNode node(bus, SegmentedUpload(c.initiate, [&](uint8_t toggle) {
+                              return Segment(static_cast<uint8_t>(c.segmentByte0 | toggle));
+                          }));
+        const auto start = bus.Now();
+        uint32_t value = 0;
+        EXPECT_EQ(client.Read(5, 0x1400, 1, value).outcome, Outcome::ProtocolError) << c.name;
+        EXPECT_LT(bus.Now() - start, kTimeout) << c.name;
+        Settle();
+        ASSERT_FALSE(node.received.empty()) << c.name;
+        EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, c.abortCode)) << c.name;
+        const auto segmentRequests = std::count_if(node.received.begin(), node.received.end(),
+                                                   [](const CanFrame& f) { return (f.data[0] >> 5) == 3; });
+        EXPECT_EQ(static_cast<size_t>(segmentRequests), c.segmentRequests) << c.name;
+    }
+}
+
+TEST_F(SdoClientTest, ASlowDeviceCannotStretchATransferPastItsBound) {
+    // Each answer comes just inside the time-out, one byte a segment: a 4-byte object allows one
+    // segment, so the whole transfer has two time-outs.
+    ScriptedNode node(bus, SegmentedUpload(SdoFrame(0x585, 0x40, 0x1400, 1, 0),
+                                           [](uint8_t toggle) { return Segment(static_cast<uint8_t>(0x0C | toggle)); }));
+    bus.SetTap([](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        out.push_back({sent, sent.id == 0x585 ? kTimeout - milliseconds(1) : milliseconds(0), false});
+    });
+    const auto start = bus.Now();
+    uint32_t value = 0;
+    EXPECT_EQ(client.Read(5, 0x1400, 1, value).outcome, Outcome::NoAnswer);
+    EXPECT_LE(bus.Now() - start, 2 * kTimeout);
+    bus.SetTap({});
+    Settle();
+    EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040000));
+}
+
+struct OutOfTurnCase {
+    const char* name;
+    bool read;       // an upload, or else a download
+    CanFrame answer;  // to the initiate
+};
+
+// An answer with the transfer's object that fits neither the transfer nor its phase is a protocol
+// error at once, with the abort that says so; the same with another object is passed over.
+TEST_F(SdoClientTest, AnAnswerOutOfTurnIsAProtocolErrorAtOnce) {
+    const OutOfTurnCase cases[] = {
+        {"block-upload answer to an upload", true, SdoFrame(0x585, 0xC4, 0x1400, 1, 4)},
+        {"block-download answer to a download", false, SdoFrame(0x585, 0xA4, 0x1400, 1, 0x7F)},
+        {"download answer to an upload", true, SdoFrame(0x585, 0x60, 0x1400, 1, 0)},
+        {"upload answer to a download", false, SdoFrame(0x585, 0x4F, 0x1400, 1, 0x12)},
+        {"segment answer to an upload initiate", true, SdoFrame(0x585, 0x00, 0x1400, 1, 0)},
+        {"download-segment answer to a download initiate", false, SdoFrame(0x585, 0x20, 0x1400, 1, 0)},
+    };
+    for (const OutOfTurnCase& c : cases) {
+        for (const bool sameObject : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (sameObject ? "" : ", another object"));
+            CanFrame answer = c.answer;
+            if (!sameObject) answer.data[3] = 2;
+            ScriptedNode node(bus, [&](const CanFrame& r) {
+                return r.id == 0x605 && (r.data[0] >> 5) != 4 ? std::vector<CanFrame>{answer} : std::vector<CanFrame>{};
+            });
+            const auto start = bus.Now();
+            uint32_t value = 0;
+            const AccessResult result = c.read ? client.Read(5, 0x1400, 1, value) : client.Write(5, 0x1400, 1, 7, 1);
+            Settle();
+            if (sameObject) {
+                EXPECT_EQ(result.outcome, Outcome::ProtocolError);
+                EXPECT_LT(bus.Now() - start, kTimeout);
+                EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040001));
+            } else {
+                EXPECT_EQ(result.outcome, Outcome::NoAnswer);
+            }
+        }
+    }
+}
+
+TEST_F(SdoClientTest, AnAnswerOutOfTurnDuringSegmentsIsAProtocolError) {
+    // Segments carry no object; a frame naming the object with another service is out of turn.
+    ScriptedNode node(bus, SegmentedUpload(SdoFrame(0x585, 0x41, 0x1400, 1, 4),
+                                           [](uint8_t) { return SdoFrame(0x585, 0x60, 0x1400, 1, 0); }));
+    uint32_t value = 0;
+    EXPECT_EQ(client.Read(5, 0x1400, 1, value).outcome, Outcome::ProtocolError);
+    Settle();
+    EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040001));
+}
+
+// A bus that never falls silent, as a real one loaded with other nodes' traffic: a frame is
+// always waiting (first the `stale` ones, then the `foreign` ones over and over), and reading one
+// takes time on the transport's clock. The node answers a request, if at all, after
+// `answerAfter` more frames. Gives up after a million frames, so that a client that never stops
+// reading ends too.
+class FloodedBus final : public halbrik::can::ICanTransport {
+public:
+    halbrik::can::BusTime Now() override { return now_; }
+    halbrik::can::BusResult Send(const CanFrame& frame, halbrik::can::BusTime) override {
+        sent.push_back(frame);
+        readsBeforeSend.push_back(reads);
+        if (answer && frame.id == 0x605 && (frame.data[0] >> 5) != 4) untilAnswer_ = answerAfter;
+        return halbrik::can::BusResult::Ok;
+    }
+    halbrik::can::BusResult Receive(CanFrame& frame, halbrik::can::BusTime) override {
+        if (++reads > 1'000'000) return halbrik::can::BusResult::Down;
+        now_ += perFrame;
+        if (untilAnswer_ == 0) {
+            untilAnswer_ = -1;
+            frame = *answer;
+        } else {
+            if (untilAnswer_ > 0) --untilAnswer_;
+            if (!stale.empty()) {
+                frame = stale.front();
+                stale.erase(stale.begin());
+            } else {
+                frame = foreign[static_cast<size_t>(reads) % foreign.size()];
+            }
+        }
+        return halbrik::can::BusResult::Ok;
+    }
+    size_t Waiting() override { return waiting; }
+
+    std::vector<CanFrame> stale;
+    std::vector<CanFrame> foreign;
+    std::optional<CanFrame> answer;
+    int answerAfter = 0;
+    size_t waiting = 0;
+    halbrik::can::BusTime perFrame = std::chrono::microseconds(50);
+    std::vector<CanFrame> sent;
+    std::vector<int> readsBeforeSend;
+    int reads = 0;
+
+private:
+    halbrik::can::BusTime now_{std::chrono::seconds(1)};
+    int untilAnswer_ = -1;
+};
+
+TEST(SdoClientFlood, ForeignFramesCannotHoldATransferPastItsTimeout) {
+    // Other nodes' PDOs and heartbeats, another node's SDO answers, the node's answers for
+    // another object.
+    const std::vector<std::vector<CanFrame>> floods = {
+        {CanFrame{0x185, 2, {1, 2}}, CanFrame{0x705, 1, {0x05}}},
+        {SdoFrame(0x586, 0x4F, 0x1400, 1, 1)},
+        {SdoFrame(0x585, 0x4F, 0x1401, 1, 1), SdoFrame(0x585, 0x80, 0x1800, 1, 0x08000000)},
+    };
+    for (const auto& flood : floods) {
+        FloodedBus bus;
+        bus.foreign = flood;
+        bus.waiting = 3;
+        halbrik::sdo::SdoClient client(bus);
+        client.SetTimeout(5, kTimeout);
+        const auto start = bus.Now();
+        uint32_t value = 0;
+        EXPECT_EQ(client.Read(5, 0x1400, 1, value).outcome, Outcome::NoAnswer);
+        EXPECT_GE(bus.Now() - start, kTimeout);
+        // The drain's frames, the time-out, and the frame read when it ran out.
+        EXPECT_LE(bus.Now() - start, kTimeout + static_cast<int>(bus.waiting + 1) * bus.perFrame);
+        ASSERT_EQ(bus.sent.size(), 2u);
+        EXPECT_EQ(bus.sent.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040000));
+    }
+}
+
+TEST(SdoClientFlood, TheDrainTakesOnlyWhatWasWaitingAndTheAnswerStillCounts) {
+    FloodedBus bus;
+    // A late answer to an earlier read of the object waits behind others' frames.
+    bus.stale.assign(39, CanFrame{0x185, 2, {1, 2}});
+    bus.stale.push_back(SdoFrame(0x585, 0x4F, 0x1400, 1, 0x99));
+    bus.foreign = {CanFrame{0x185, 2, {1, 2}}, CanFrame{0x705, 1, {0x05}}};
+    bus.waiting = 40;
+    bus.answer = SdoFrame(0x585, 0x4F, 0x1400, 1, 0x42);
+    bus.answerAfter = 500;
+    halbrik::sdo::SdoClient client(bus);
+    client.SetTimeout(5, kTimeout);
+    uint32_t value = 0;
+    ASSERT_TRUE(client.Read(5, 0x1400, 1, value).Ok());
+    EXPECT_EQ(value, 0x42u);
+    ASSERT_EQ(bus.sent.size(), 1u);
+    EXPECT_EQ(bus.readsBeforeSend.front(), 40);
 }
 
 }  // namespace

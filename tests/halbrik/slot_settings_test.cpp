@@ -2,9 +2,15 @@
 // the test's own.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "Halbrik.h"
@@ -42,7 +48,7 @@ protected:
 
     void Write(const std::string& relative, const std::string& text) {
         fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative) << text;
+        std::ofstream(root_ / relative, std::ios::binary) << text;
     }
     halbrik::config::SlotSettings Find(uint8_t slot) { return FindSlotSettings(slot, environment_); }
     std::string Bus(uint8_t slot) {
@@ -160,5 +166,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UnknownKey", nullptr, "slots0 = sim\n"},
                       BadCase{"SlotOutOfRange", nullptr, "slot8 = sim\n"},
                       BadCase{"EmptyValue", nullptr, "slot0 =\n"}));
+
+// Something other than a regular file of at most 64 KiB in place of slots.conf: refused at once
+// with 28, never read as an empty file, never waited on, never read without end. Each case runs
+// in a child, which a hang would end.
+struct OddFile {
+    const char* name;
+    std::function<void(const fs::path& path)> make;
+};
+void PrintTo(const OddFile& c, std::ostream* os) { *os << c.name; }
+
+class SlotSettingsOddFile : public SlotSettingsTest, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(SlotSettingsOddFile, IsABadBusSettingAtOnce) {
+    const fs::path path = root_ / kUserFile;
+    fs::create_directories(path.parent_path());
+    GetParam().make(path);
+#if defined(_WIN32)
+    EXPECT_EQ(Find(0).status, HALBRIK_BAD_BUS_SETTING);
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::exit(Find(0).status);
+        },
+        ::testing::ExitedWithCode(HALBRIK_BAD_BUS_SETTING), "");
+#endif
+}
+
+const OddFile kOddFiles[] = {
+#if !defined(_WIN32)  // FIFOs and devices under a file's name are POSIX's
+    OddFile{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    OddFile{"EndlessDevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+#endif
+    OddFile{"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+    OddFile{"PastTheLimit", [](const fs::path& p) { std::ofstream(p) << std::string(64 * 1024, '#') << "\n"; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Config, SlotSettingsOddFile, ::testing::ValuesIn(kOddFiles),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SlotSettingsTest, AFileUpToTheLimitAndALinkToOneAreRead) {
+    // 64 KiB exactly, most of it one long comment.
+    const std::string line = "slot0 = socketcan:can7\n";
+    Write("etc/halbrik/real.conf", line + "#" + std::string(64 * 1024 - line.size() - 2, 'x') + "\n");
+    ASSERT_EQ(fs::file_size(root_ / "etc/halbrik/real.conf"), 64u * 1024);
+#if defined(_WIN32)  // a link needs a privilege there
+    fs::rename(root_ / "etc/halbrik/real.conf", root_ / "etc/halbrik/slots.conf");
+#else
+    fs::create_symlink(root_ / "etc/halbrik/real.conf", root_ / "etc/halbrik/slots.conf");
+#endif
+    EXPECT_EQ(Bus(0), "socketcan can7");
+}
 
 }  // namespace

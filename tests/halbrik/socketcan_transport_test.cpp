@@ -132,6 +132,25 @@ TEST_F(SocketCanTransportTest, SendWaitsForRoomUntilTheDeadline) {
     EXPECT_EQ(out.can_id, 0x603u);
 }
 
+// A bus that never falls silent: frames the master passes over (remote, 29-bit, error frames the
+// master cannot act on) keep coming. The deadline passes while they are read, and ends the wait,
+// though a frame the master takes waits behind them.
+TEST_F(SocketCanTransportTest, FramesPassedOverStillEndTheWaitAtItsDeadline) {
+    const can_frame skipped[] = {Raw(0x581 | CAN_RTR_FLAG), Raw(0x581 | CAN_EFF_FLAG, {1}),
+                                 Raw(CAN_ERR_FLAG | CAN_ERR_CRTL, {0, CAN_ERR_CRTL_RX_WARNING})};
+    for (int i = 0; i < 60; ++i) PeerSends(skipped[i % 3]);
+    PeerSends(Raw(0x581, {0x60}));
+    wait_->tick = 1ms;
+    const auto deadline = wait_->Now() + 20ms;
+    CanFrame frame;
+    EXPECT_EQ(transport_->Receive(frame, deadline), BusResult::TimedOut);
+    EXPECT_LE(wait_->Now(), deadline + 2ms);
+    // What was not read is still there for the next wait.
+    wait_->tick = 0ms;
+    ASSERT_EQ(transport_->Receive(frame, wait_->Now() + 200ms), BusResult::Ok);
+    EXPECT_EQ(frame.id, 0x581u);
+}
+
 // Here the kernel has no CAN: opening stops at the socket. Where it has, these names still fail.
 TEST(SocketCanOpener, RefusesWhatItCannotOpen) {
     EXPECT_EQ(halbrik::can::OpenSocketCan("nosuchcan0", 3).status, HALBRIK_BUS_UNAVAILABLE);

@@ -1,13 +1,17 @@
 // The socketcand transport against a socketcand-protocol server of the tests' own on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "Halbrik.h"
 #include "can/SocketcandTransport.h"
 #include "can/Sockets.h"
 #include "can/SystemIoWait.h"
+#include "can/TcpConnect.h"
 #include "support/SocketcandTestServer.h"
 #include "support/VirtualIoWait.h"
 
@@ -145,6 +149,176 @@ TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {
               HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(wait->Now() - start, halbrik::can::kSocketcandOpenLimit);
     halbrik::can::CloseSocket(listener);
+}
+
+// A gateway that never falls silent: after greeting (and, if asked, taking the channel and raw
+// mode) it sends `element` over and over, up to `cap` bytes, until the client goes away.
+class FloodingGateway {
+public:
+    FloodingGateway(std::string element, bool handshake, size_t cap = 256u << 20)
+        : element_(std::move(element)), handshake_(handshake), cap_(cap) {
+        listener_ = BoundLoopbackSocket(port_);
+        listen(listener_, 1);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FloodingGateway() {
+        thread_.join();
+        halbrik::can::CloseSocket(listener_);
+    }
+    uint16_t Port() const { return port_; }
+    // Whether it sent all it had before the client left: a client that never gives up does.
+    bool FloodedAll() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return sent_ >= cap_;
+    }
+
+private:
+    using Socket = halbrik::can::SocketHandle;
+    using Transfer = halbrik::can::Transfer;
+
+    // The sockets are non-blocking: each step waits for its socket, for a bounded time.
+    static bool Ready(Socket fd, short events) {
+        pollfd ready{fd, events, 0};
+        return halbrik::can::PollSockets(&ready, 1, 5000) > 0;
+    }
+    static bool ReadByte(Socket fd, char& byte) {
+        for (;;) {
+            const Transfer in = halbrik::can::ReceiveSome(fd, &byte, 1);
+            if (in.result == Transfer::Result::Moved) return true;
+            if (in.result != Transfer::Result::WouldBlock || !Ready(fd, POLLIN)) return false;
+        }
+    }
+
+    void Run() {
+        if (!Ready(listener_, POLLIN)) return;
+        const Socket client = halbrik::can::AcceptSocket(listener_);
+        if (client == halbrik::can::kNoSocket) return;
+        SendAll(client, "< hi >");
+        if (handshake_) {
+            for (int answered = 0; answered < 2;) {
+                char byte = 0;
+                if (!ReadByte(client, byte)) break;
+                if (byte == '>') {
+                    SendAll(client, "< ok >");
+                    ++answered;
+                }
+            }
+        }
+        std::string block;
+        while (block.size() < 65536) block += element_;
+        while (sent_ < cap_ && SendAll(client, block)) sent_ += block.size();
+        halbrik::can::CloseSocket(client);
+    }
+    static bool SendAll(Socket fd, const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const Transfer out = halbrik::can::SendSome(fd, text.data() + done, text.size() - done);
+            if (out.result == Transfer::Result::Moved && out.bytes > 0) {
+                done += out.bytes;
+            } else if (out.result != Transfer::Result::WouldBlock || !Ready(fd, POLLOUT)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string element_;
+    bool handshake_;
+    size_t cap_;
+    size_t sent_ = 0;
+    uint16_t port_ = 0;
+    Socket listener_ = halbrik::can::kNoSocket;
+    std::thread thread_;
+};
+
+// Elements the master never takes: an echo, a 29-bit frame, an error frame.
+TEST(SocketcandFlood, ElementsPassedOverStillEndTheWaitAtItsDeadline) {
+    for (const char* element : {"< echo >", "< frame 12345678 0.000000 01 >", "< error bus >"}) {
+        SCOPED_TRACE(element);
+        FloodingGateway gateway(element, true);
+        auto wait = std::make_shared<VirtualIoWait>(50ms);
+        {
+            auto opened = SocketcandTransport::Open("127.0.0.1", gateway.Port(), "can0", wait);
+            ASSERT_EQ(opened.status, HALBRIK_OK);
+            wait->tick = 1ms;  // time passes as the bytes are read
+            const auto deadline = wait->Now() + 200ms;
+            CanFrame frame;
+            EXPECT_EQ(opened.transport->Receive(frame, deadline), BusResult::TimedOut);
+            EXPECT_GE(wait->Now(), deadline);
+            EXPECT_LE(wait->Now(), deadline + 5ms);
+        }
+        EXPECT_FALSE(gateway.FloodedAll());
+    }
+}
+
+TEST(SocketcandFlood, AServerThatTalksButNeverAnswersIsUnavailableWithinTheLimit) {
+    FloodingGateway gateway("< echo >", false);
+    auto wait = std::make_shared<VirtualIoWait>(50ms);
+    wait->tick = 1ms;
+    const auto start = wait->Now();
+    EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", gateway.Port(), "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_LE(wait->Now() - start, halbrik::can::kSocketcandOpenLimit + 5ms);
+    EXPECT_FALSE(gateway.FloodedAll());
+}
+
+// A resolver that answers only when the test lets it, as a name server that does not answer.
+struct StuckResolver {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::atomic<int> calls{0};
+    std::atomic<bool> returned{false};
+
+    void Release() {
+        {
+            const std::lock_guard lock(mutex);
+            go = true;
+        }
+        released.notify_all();
+    }
+};
+
+// The look-up thread holds its own share of the resolver, which may outlive the test.
+halbrik::can::Resolver Stuck(std::shared_ptr<StuckResolver> stuck) {
+    return [stuck](const std::string& host, uint16_t port) {
+        ++stuck->calls;
+        {
+            std::unique_lock lock(stuck->mutex);
+            stuck->released.wait(lock, [&] { return stuck->go; });
+        }
+        auto found = halbrik::can::NumericAddress(host == "gateway" ? "127.0.0.1" : host, port);
+        stuck->returned = true;
+        return found;
+    };
+}
+
+TEST(TcpConnectLookUp, ANameServerThatDoesNotAnswerEndsAtTheDeadline) {
+    SocketcandTestServer server;
+    auto resolver = std::make_shared<StuckResolver>();
+    VirtualIoWait wait;
+    const auto deadline = wait.Now() + 2s;
+    EXPECT_EQ(halbrik::can::TcpConnect("gateway", server.Port(), wait, deadline, Stuck(resolver)),
+              halbrik::can::kNoSocket);
+    EXPECT_EQ(wait.Now(), deadline);
+    // The look-up left behind ends later and frees what it found.
+    resolver->Release();
+    while (!resolver->returned) std::this_thread::yield();
+    EXPECT_EQ(resolver->calls, 1);
+}
+
+TEST(TcpConnectLookUp, ANameIsLookedUpAndANumericAddressIsNot) {
+    SocketcandTestServer server;
+    auto resolver = std::make_shared<StuckResolver>();
+    resolver->Release();
+    halbrik::can::SystemIoWait wait;
+    for (const char* host : {"gateway", "127.0.0.1", "::1"}) {
+        const auto fd = halbrik::can::TcpConnect(host, server.Port(), wait, wait.Now() + kBound, Stuck(resolver));
+        if (std::string(host) == "::1" && fd == halbrik::can::kNoSocket) continue;  // no IPv6 loopback here
+        EXPECT_NE(fd, halbrik::can::kNoSocket) << host;
+        halbrik::can::CloseSocket(fd);
+    }
+    EXPECT_EQ(resolver->calls, 1);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // and read by can-utils' log2asc.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -32,6 +38,7 @@ public:
         incoming.pop_front();
         return BusResult::Ok;
     }
+    size_t Waiting() override { return incoming.size(); }
 
     BusResult sendResult = BusResult::Ok;
     std::deque<CanFrame> incoming;
@@ -53,7 +60,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(TrafficLogTest, AppendsEveryFrameSentAndReceivedInCandumpFormat) {
+TEST_F(TrafficLogTest, AppendsTheMastersExchangeInCandumpFormat) {
     const fs::path path = dir_ / "bus.log";
     std::ofstream(path, std::ios::binary) << "(1600000000.000000) can0 123#\n";
     int64_t now = 1'700'000'000'000'123;
@@ -65,17 +72,38 @@ TEST_F(TrafficLogTest, AppendsEveryFrameSentAndReceivedInCandumpFormat) {
     EXPECT_EQ(transport.Send(CanFrame{0x601, 8, {0x40, 0x00, 0x14, 0x01, 0, 0, 0, 0}}, 1s), BusResult::Ok);
     script.sendResult = BusResult::TimedOut;  // a frame that did not go out is not logged
     EXPECT_EQ(transport.Send(CanFrame{0x602, 1, {0xFF}}, 1s), BusResult::TimedOut);
-    script.incoming = {CanFrame{0x581, 8, {0x43, 0x00, 0x14, 0x01, 0xab, 0x02, 0x00, 0x80}}, CanFrame{0x00A, 0, {}}};
+    // Of what the bus passes on, only the addressed node's answers belong to the exchange.
+    script.incoming = {CanFrame{0x181, 2, {1, 2}},
+                       CanFrame{0x701, 1, {0x05}},
+                       CanFrame{0x582, 8, {0x43, 0x00, 0x14, 0x01, 0, 0, 0, 0}},
+                       CanFrame{0x581, 8, {0x43, 0x00, 0x14, 0x01, 0xab, 0x02, 0x00, 0x80}},
+                       CanFrame{0x00A, 0, {}},
+                       CanFrame{0x5FF, 1, {0}}};
     CanFrame frame;
-    EXPECT_EQ(transport.Receive(frame, 1s), BusResult::Ok);
-    EXPECT_EQ(transport.Receive(frame, 1s), BusResult::Ok);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(transport.Receive(frame, 1s), BusResult::Ok);
     EXPECT_EQ(transport.Receive(frame, 1s), BusResult::TimedOut);
+    // A request to another node moves the answers logged to that node's.
+    script.sendResult = BusResult::Ok;
+    EXPECT_EQ(transport.Send(CanFrame{0x602, 8, {0x40, 0x00, 0x18, 0x01, 0, 0, 0, 0}}, 1s), BusResult::Ok);
+    script.incoming = {CanFrame{0x581, 1, {1}}, CanFrame{0x582, 1, {2}}};
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(transport.Receive(frame, 1s), BusResult::Ok);
 
     EXPECT_EQ(Read(path),
               "(1600000000.000000) can0 123#\n"
               "(1700000000.000123) can1 601#4000140100000000\n"
               "(1700000000.000124) can1 581#43001401AB020080\n"
-              "(1700000000.000125) can1 00A#\n");
+              "(1700000000.000125) can1 602#4000180100000000\n"
+              "(1700000000.000126) can1 582#02\n");
+}
+
+TEST_F(TrafficLogTest, NothingReceivedIsLoggedBeforeTheFirstRequest) {
+    const fs::path path = dir_ / "bus.log";
+    auto inner = std::make_unique<ScriptedTransport>();
+    inner->incoming = {CanFrame{0x581, 1, {1}}, CanFrame{0x080, 0, {}}};
+    auto transport = halbrik::bus::WithTrafficLog(std::move(inner), path.string(), "can0");
+    CanFrame frame;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(transport->Receive(frame, 1s), BusResult::Ok);
+    EXPECT_EQ(Read(path), "");
 }
 
 TEST_F(TrafficLogTest, SlotsShareOneFile) {
@@ -106,7 +134,76 @@ TEST_F(TrafficLogTest, APathThatCannotOpenLeavesTheBusWorkingAndSilent) {
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
-#if !defined(_WIN32)  // can-utils is Linux's
+#if defined(_WIN32)
+// A folder or a device in the log's place logs nothing; the bus goes on.
+TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
+    fs::create_directory(dir_ / "folder");
+    for (const fs::path& refused : {dir_ / "folder", fs::path("NUL"), fs::path("CONOUT$")}) {
+        auto inner = std::make_unique<ScriptedTransport>();
+        const halbrik::can::ICanTransport* bare = inner.get();
+        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), refused.string(), "can0");
+        EXPECT_EQ(transport.get(), bare) << refused;
+        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << refused;
+    }
+    halbrik::can::TrafficLog log((dir_ / "new.log").string());
+    EXPECT_TRUE(log.IsOpen());
+}
+#else  // FIFOs, links, modes and can-utils are Linux's
+// A path that is not a regular file, or a link planted in its place, logs nothing; the bus goes on.
+TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
+    const fs::path target = dir_ / "elsewhere.log";
+    std::ofstream(target) << "";
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink(target, dir_ / "link.log");
+    fs::create_symlink(dir_ / "none.log", dir_ / "dangling.log");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.log").c_str(), 0600), 0);
+    for (const fs::path& refused : {dir_ / "folder", dir_ / "link.log", dir_ / "dangling.log", dir_ / "fifo.log",
+                                    fs::path("/dev/null")}) {
+        auto inner = std::make_unique<ScriptedTransport>();
+        const halbrik::can::ICanTransport* bare = inner.get();
+        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), refused.string(), "can0");
+        EXPECT_EQ(transport.get(), bare) << refused;
+        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << refused;
+    }
+    EXPECT_EQ(Read(target), "");
+    EXPECT_FALSE(fs::exists(dir_ / "none.log"));
+
+    // A new log is created readable by the owner's group, no further.
+    const mode_t mask = umask(022);
+    {
+        halbrik::can::TrafficLog log((dir_ / "new.log").string());
+        EXPECT_TRUE(log.IsOpen());
+    }
+    umask(mask);
+    EXPECT_EQ(fs::status(dir_ / "new.log").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A FIFO with no reader must not hang the opening, nor one whose reader goes away kill the
+// program with SIGPIPE. Each runs in a child, which a hang or the signal would end otherwise.
+TEST_F(TrafficLogTest, AFifoNeitherHangsNorKillsTheHost) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path fifo = dir_ / "fifo.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            halbrik::can::TrafficLog log(fifo.string());
+            std::exit(log.IsOpen() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            halbrik::can::TrafficLog log(fifo.string());
+            close(reader);
+            log.Write("can0", CanFrame{0x601, 1, {1}});
+            std::exit(log.IsOpen() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
     const fs::path path = dir_ / "bus.log";
     {
@@ -115,6 +212,7 @@ TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
         inner->incoming = {CanFrame{0x581, 8, {0x60, 0x00, 0x14, 0x01, 0, 0, 0, 0}}};
         auto slot1 = halbrik::bus::WithTrafficLog(std::move(inner), path.string(), "can1");
         ASSERT_EQ(slot0->Send(CanFrame{0x601, 8, {0x23, 0x00, 0x14, 0x01, 0x01, 0x02, 0, 0}}, 1s), BusResult::Ok);
+        ASSERT_EQ(slot1->Send(CanFrame{0x601, 1, {0x40}}, 1s), BusResult::Ok);
         CanFrame frame;
         ASSERT_EQ(slot1->Receive(frame, 1s), BusResult::Ok);
         ASSERT_EQ(slot1->Send(CanFrame{0x602, 0, {}}, 1s), BusResult::Ok);
@@ -135,7 +233,7 @@ TEST_F(TrafficLogTest, Log2ascReadsTheLog) {
             frames.push_back(frame);
         }
     }
-    EXPECT_EQ(frames, (std::vector<std::string>{"1 601 Rx d 8 23 00 14 01 01 02 00 00",
+    EXPECT_EQ(frames, (std::vector<std::string>{"1 601 Rx d 8 23 00 14 01 01 02 00 00", "2 601 Rx d 1 40",
                                                 "2 581 Rx d 8 60 00 14 01 00 00 00 00", "2 602 Rx d 0"}))
         << Read(asc);
 }

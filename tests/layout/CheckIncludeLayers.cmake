@@ -10,11 +10,12 @@ cmake_minimum_required(VERSION 3.25)
 if(TREE STREQUAL "halbrik")
   set(public "${ROOT}/halbrik/include")
   set(ROOT "${ROOT}/halbrik/src")
-  set(tops objects can config sdo master sim bus)
+  set(tops objects file can config sdo master sim bus)
   set(layers
     "objects:"
-    "can:"
-    "config:"
+    "file:"
+    "can:file"
+    "config:file"
     "sdo:can"
     "master:objects,sdo"
     "sim:objects,sdo,can"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "CanFrame.h"
@@ -26,8 +27,12 @@ public:
     // Waits for room to send until the deadline.
     virtual BusResult Send(const CanFrame& frame, BusTime deadline) = 0;
     // Waits for the next frame until the deadline; a deadline not after Now() only takes a frame
-    // that is already waiting.
+    // that is already waiting. Every frame read, taken or passed over, checks the deadline, so
+    // that a bus that never falls silent cannot hold the wait past it.
     virtual BusResult Receive(CanFrame& frame, BusTime deadline) = 0;
+    // At most how many frames have come in and wait to be taken: a drain of stale frames takes no
+    // more, so frames that keep arriving cannot keep it going.
+    virtual size_t Waiting() = 0;
 };
 
 }  // namespace halbrik::can

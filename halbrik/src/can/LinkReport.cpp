@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <span>
 
@@ -73,9 +74,9 @@ std::optional<LinkReport> ParseLinkReport(const void* message, size_t length) {
     return report;
 }
 
-std::optional<LinkReport> QueryLink(unsigned interfaceIndex) {
+LinkReport QueryLink(unsigned interfaceIndex, const NetlinkCalls& calls) {
     const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return {};
     struct Request {
         nlmsghdr header;
         ifinfomsg info;
@@ -89,13 +90,20 @@ std::optional<LinkReport> QueryLink(unsigned interfaceIndex) {
     std::optional<LinkReport> report;
     timeval limit{1, 0};  // the kernel answers at once; this only keeps a broken one from hanging us
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (send(fd, &request, request.header.nlmsg_len, 0) == static_cast<ssize_t>(request.header.nlmsg_len)) {
+    ssize_t sent = 0;
+    do {
+        sent = calls.send(fd, &request, request.header.nlmsg_len, 0);
+    } while (sent < 0 && errno == EINTR);
+    if (sent == static_cast<ssize_t>(request.header.nlmsg_len)) {
         alignas(nlmsghdr) std::array<unsigned char, 16384> answer;
-        const ssize_t got = recv(fd, answer.data(), answer.size(), 0);
+        ssize_t got = 0;
+        do {
+            got = calls.recv(fd, answer.data(), answer.size(), 0);
+        } while (got < 0 && errno == EINTR);
         if (got > 0) report = ParseLinkReport(answer.data(), static_cast<size_t>(got));
     }
     close(fd);
-    return report;
+    return report.value_or(LinkReport{});
 }
 
 }  // namespace halbrik::can

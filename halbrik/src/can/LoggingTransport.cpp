@@ -1,6 +1,14 @@
 #include "can/LoggingTransport.h"
 
 namespace halbrik::can {
+namespace {
+
+// The master asks node n on 0x600 + n, and node n answers on 0x580 + n.
+constexpr uint32_t kFirstRequest = 0x601;
+constexpr uint32_t kLastRequest = 0x67F;
+constexpr uint32_t kRequestToAnswer = 0x600 - 0x580;
+
+}  // namespace
 
 LoggingTransport::LoggingTransport(std::unique_ptr<ICanTransport> inner, std::shared_ptr<TrafficLog> log,
                                    std::string interface)
@@ -10,13 +18,15 @@ BusTime LoggingTransport::Now() { return inner_->Now(); }
 
 BusResult LoggingTransport::Send(const CanFrame& frame, BusTime deadline) {
     const BusResult result = inner_->Send(frame, deadline);
-    if (result == BusResult::Ok) log_->Write(interface_, frame);
+    if (result != BusResult::Ok) return result;
+    log_->Write(interface_, frame);
+    if (frame.id >= kFirstRequest && frame.id <= kLastRequest) answerId_ = frame.id - kRequestToAnswer;
     return result;
 }
 
 BusResult LoggingTransport::Receive(CanFrame& frame, BusTime deadline) {
     const BusResult result = inner_->Receive(frame, deadline);
-    if (result == BusResult::Ok) log_->Write(interface_, frame);
+    if (result == BusResult::Ok && answerId_ != 0 && frame.id == answerId_) log_->Write(interface_, frame);
     return result;
 }
 

@@ -31,10 +31,10 @@ OpenedBus OpenSocketCan(const std::string& interface, uint8_t bitRateCode) {
     const unsigned index = if_nametoindex(interface.c_str());
     if (index == 0) return Failed(fd, HALBRIK_BUS_UNAVAILABLE);
 
-    if (const auto link = QueryLink(index)) {
-        if (!link->up) return Failed(fd, HALBRIK_BUS_UNAVAILABLE);
-        if (link->bitRate && *link->bitRate != kBitRates[bitRateCode]) return Failed(fd, HALBRIK_BAD_BIT_RATE);
-    }
+    // An interface the kernel does not report on is not known to be up.
+    const LinkReport link = QueryLink(index);
+    if (!link.up) return Failed(fd, HALBRIK_BUS_UNAVAILABLE);
+    if (link.bitRate && *link.bitRate != kBitRates[bitRateCode]) return Failed(fd, HALBRIK_BAD_BIT_RATE);
 
     // Only SDO responses (0x580 to 0x5FF): the master waits for nothing else, and PDO traffic on
     // a busy bus would fill the socket's queue between transfers. A full trace is candump's work.

@@ -16,6 +16,8 @@ namespace {
 
 // ENOBUFS does not wake poll() when room comes back, so a full queue is retried this often.
 constexpr BusTime kFullQueueRetry = std::chrono::milliseconds(1);
+// A socket's default receive queue, in frames, should its size not be known.
+constexpr size_t kFallbackQueue = 1024;
 
 }  // namespace
 
@@ -69,7 +71,11 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
             }
             continue;
         }
-        if (got != static_cast<ssize_t>(sizeof in)) continue;  // not a classic frame
+        // A frame passed over still counts against the deadline: a busy bus never runs dry.
+        if (got != static_cast<ssize_t>(sizeof in)) {  // not a classic frame
+            if (wait_->Now() >= deadline) return BusResult::TimedOut;
+            continue;
+        }
         switch (KindOf(in.can_id)) {
         case FrameKind::Data:
             frame.id = in.can_id & CAN_SFF_MASK;
@@ -85,7 +91,16 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
         case FrameKind::Skipped:
             break;
         }
+        if (wait_->Now() >= deadline) return BusResult::TimedOut;
     }
+}
+
+size_t SocketCanTransport::Waiting() {
+    // The kernel does not count a CAN socket's queue; it cannot hold more frames than its buffer.
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    if (getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0 || bytes <= 0) return kFallbackQueue;
+    return static_cast<size_t>(bytes) / sizeof(can_frame);
 }
 
 }  // namespace halbrik::can

@@ -20,6 +20,7 @@ public:
     BusTime Now() override;
     BusResult Send(const CanFrame& frame, BusTime deadline) override;
     BusResult Receive(CanFrame& frame, BusTime deadline) override;
+    size_t Waiting() override;
 
 private:
     int fd_;

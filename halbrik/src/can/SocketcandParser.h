@@ -28,6 +28,8 @@ public:
     void Feed(std::string_view bytes);
     // The oldest complete element; false when none is complete yet.
     bool Next(SocketcandEvent& event);
+    // Complete elements not yet taken.
+    size_t Queued() const { return events_.size(); }
 
 private:
     static SocketcandEvent Parse(std::string_view element);

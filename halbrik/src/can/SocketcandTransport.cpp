@@ -38,7 +38,8 @@ bool SocketcandTransport::Expect(SocketcandEvent::Kind kind, BusTime deadline) {
             if (event.kind == kind) return true;
             if (event.kind != SocketcandEvent::Kind::Other) return false;
         }
-        if (Read(deadline) != BusResult::Ok) return false;
+        // A server that keeps talking without answering must not stretch the limit.
+        if (Read(deadline) != BusResult::Ok || wait_->Now() >= deadline) return false;
     }
 }
 
@@ -54,7 +55,7 @@ BusResult SocketcandTransport::Send(const CanFrame& frame, BusTime deadline) {
 }
 
 BusResult SocketcandTransport::Receive(CanFrame& frame, BusTime deadline) {
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (down_) return BusResult::Down;
         SocketcandEvent event;
         while (parser_.Next(event)) {
@@ -63,8 +64,18 @@ BusResult SocketcandTransport::Receive(CanFrame& frame, BusTime deadline) {
                 return BusResult::Ok;
             }
         }
+        // Bytes that held no frame for the master count against the deadline: a gateway that
+        // never falls silent cannot hold the wait past it. The first read always happens, so
+        // that a deadline already passed still takes what is waiting.
+        if (!first && wait_->Now() >= deadline) return BusResult::TimedOut;
         if (const BusResult read = Read(deadline); read != BusResult::Ok) return read;
     }
+}
+
+size_t SocketcandTransport::Waiting() {
+    // Each frame line takes at least this many bytes, `< frame 0 0 >`.
+    constexpr size_t kShortestFrame = 13;
+    return parser_.Queued() + BytesWaiting(fd_) / kShortestFrame;
 }
 
 BusResult SocketcandTransport::Write(const std::string& line, BusTime deadline) {

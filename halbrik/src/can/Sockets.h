@@ -39,6 +39,8 @@ enum class ConnectStart : uint8_t { Connected, InProgress, Failed };
 ConnectStart StartConnect(SocketHandle socket, const sockaddr* address, size_t length);
 // The socket's pending error (SO_ERROR): 0 while a connection is under way or once it is made.
 int SocketError(SocketHandle socket);
+// Bytes received and not yet read (FIONREAD); 0 when they cannot be counted.
+size_t BytesWaiting(SocketHandle socket);
 // Nagle's delay off: every frame is one short line the other end waits for.
 void SetNoDelay(SocketHandle socket);
 

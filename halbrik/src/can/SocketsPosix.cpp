@@ -1,6 +1,7 @@
 #include "can/Sockets.h"
 
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,12 @@ int SocketError(SocketHandle socket) {
     socklen_t length = sizeof error;
     if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
     return error;
+}
+
+size_t BytesWaiting(SocketHandle socket) {
+    int bytes = 0;
+    if (ioctl(socket, FIONREAD, &bytes) != 0 || bytes < 0) return 0;
+    return static_cast<size_t>(bytes);
 }
 
 void SetNoDelay(SocketHandle socket) {

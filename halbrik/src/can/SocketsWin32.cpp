@@ -80,6 +80,12 @@ int SocketError(SocketHandle socket) {
     return error;
 }
 
+size_t BytesWaiting(SocketHandle socket) {
+    u_long bytes = 0;
+    if (ioctlsocket(socket, FIONREAD, &bytes) != 0) return 0;
+    return bytes;
+}
+
 void SetNoDelay(SocketHandle socket) {
     const BOOL on = TRUE;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);

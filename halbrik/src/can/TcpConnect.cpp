@@ -10,10 +10,10 @@ namespace {
 // is read between short waits: a refused connection fails at once there too.
 constexpr BusTime kConnectCheck = std::chrono::milliseconds(10);
 
-SocketHandle ConnectTo(const addrinfo& address, IoWait& wait, BusTime deadline) {
-    const SocketHandle fd = OpenSocket(address.ai_family, address.ai_socktype, address.ai_protocol);
+SocketHandle ConnectTo(const SocketAddress& address, IoWait& wait, BusTime deadline) {
+    const SocketHandle fd = OpenSocket(address.family, address.type, address.protocol);
     if (fd == kNoSocket) return kNoSocket;
-    switch (StartConnect(fd, address.ai_addr, address.ai_addrlen)) {
+    switch (StartConnect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length)) {
     case ConnectStart::Connected:
         break;
     case ConnectStart::Failed:
@@ -38,22 +38,18 @@ SocketHandle ConnectTo(const addrinfo& address, IoWait& wait, BusTime deadline) 
 
 }  // namespace
 
-SocketHandle TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline) {
+SocketHandle TcpConnect(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline,
+                        const Resolver& resolver) {
     if (!SocketsReady()) return kNoSocket;
     std::string name = host;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    addrinfo hints{};
-    hints.ai_family = 0;  // IPv4 or IPv6, whichever the name has
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return kNoSocket;
+    const auto addresses = LookUp(name, port, wait, deadline, resolver);
+    if (!addresses) return kNoSocket;
     SocketHandle fd = kNoSocket;
-    for (const addrinfo* address = found; address != nullptr && fd == kNoSocket; address = address->ai_next) {
-        if (wait.Now() >= deadline) break;
-        fd = ConnectTo(*address, wait, deadline);
+    for (const SocketAddress& address : *addresses) {
+        if (fd != kNoSocket || wait.Now() >= deadline) break;
+        fd = ConnectTo(address, wait, deadline);
     }
-    freeaddrinfo(found);
     return fd;
 }
 

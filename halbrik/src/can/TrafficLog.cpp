@@ -16,10 +16,7 @@ std::shared_ptr<TrafficLog> TrafficLog::ForPath(const std::string& path) {
     return log;
 }
 
-TrafficLog::TrafficLog(const std::string& path, WallClock clock)
-    : file_(path), clock_(std::move(clock)) {}
-
-TrafficLog::~TrafficLog() = default;
+TrafficLog::TrafficLog(const std::string& path, WallClock clock) : file_(path), clock_(std::move(clock)) {}
 
 int64_t TrafficLog::SystemTime() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -36,9 +33,10 @@ void TrafficLog::Write(const std::string& interface, const CanFrame& frame) {
         used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%02X", unsigned{frame.data[i]});
     }
     line[used++] = '\n';
-    // One write per line: appended, lines from several slots never interleave.
+    // One write per line: appended, lines from several slots never interleave. A line that
+    // cannot be written is lost; the bus goes on.
     const std::lock_guard lock(mutex_);
-    file_.Write(line, static_cast<size_t>(used));
+    file_.Append(line, static_cast<size_t>(used));
 }
 
 }  // namespace halbrik::can

@@ -1,5 +1,6 @@
 // The frames of every slot, appended to one file in candump's log format, which canplayer and
-// log2asc read: `(SECS.USECS) IFNAME ID#DATA`. A file that cannot be opened logs nothing.
+// log2asc read: `(SECS.USECS) IFNAME ID#DATA`. Only a regular file is written, or one created
+// here; any other path logs nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "can/AppendFile.h"
 #include "can/CanFrame.h"
+#include "file/RegularFile.h"
 
 namespace halbrik::can {
 
@@ -22,7 +23,6 @@ public:
     static std::shared_ptr<TrafficLog> ForPath(const std::string& path);
 
     explicit TrafficLog(const std::string& path, WallClock clock = SystemTime);
-    ~TrafficLog();
     TrafficLog(const TrafficLog&) = delete;
     TrafficLog& operator=(const TrafficLog&) = delete;
 
@@ -32,7 +32,7 @@ public:
     static int64_t SystemTime();
 
 private:
-    AppendFile file_;
+    file::AppendFile file_;
     WallClock clock_;
     std::mutex mutex_;
 };

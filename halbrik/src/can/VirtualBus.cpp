@@ -69,4 +69,11 @@ BusResult VirtualBusPort::Receive(CanFrame& frame, BusTime deadline) {
     return BusResult::Ok;
 }
 
+size_t VirtualBusPort::Waiting() {
+    // Frames due by now have arrived, whether or not anyone has stepped the bus yet.
+    while (bus_.Step(bus_.Now())) {
+    }
+    return inbox_.size();
+}
+
 }  // namespace halbrik::can

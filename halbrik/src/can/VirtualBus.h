@@ -80,6 +80,7 @@ public:
     BusTime Now() override { return bus_.Now(); }
     BusResult Send(const CanFrame& frame, BusTime deadline) override;
     BusResult Receive(CanFrame& frame, BusTime deadline) override;
+    size_t Waiting() override;
 
 private:
     VirtualBus& bus_;

@@ -26,6 +26,16 @@ bool IsInterfaceName(std::string_view name) {
     });
 }
 
+// A socketcand channel goes into the server's `< open … >` command: only letters, digits, `_`,
+// `-` and `.`, so that no `<`, `>` or blank can end the command and start another.
+bool IsChannelName(std::string_view name) {
+    if (!IsInterfaceName(name)) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' ||
+               c == '.';
+    });
+}
+
 bool IsHostName(std::string_view host) {
     if (host.empty() || host.size() > 253) return false;
     if (host.front() == '[') {  // an IPv6 address in brackets
@@ -69,7 +79,7 @@ std::optional<BusSetting> ParseSocketcand(std::string_view rest) {
         setting.port = *port;
         authority = authority.substr(0, colon);
     }
-    if (!IsHostName(authority) || !IsInterfaceName(channel)) return std::nullopt;
+    if (!IsHostName(authority) || !IsChannelName(channel)) return std::nullopt;
     setting.host = std::string(authority);
     setting.interface = std::string(channel);
     return setting;

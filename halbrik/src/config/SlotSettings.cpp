@@ -1,10 +1,10 @@
 #include "config/SlotSettings.h"
 
-#include <fstream>
 #include <optional>
 #include <string_view>
 
 #include "Halbrik.h"
+#include "file/RegularFile.h"
 
 namespace halbrik::config {
 namespace {
@@ -16,6 +16,9 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// No real settings file comes near this; /dev/zero or a runaway file must not fill the memory.
+constexpr size_t kMaxSettingsFile = 64 * 1024;
+
 struct FileSettings {
     bool parsed = true;  // every line is a comment, blank, `slot<n> = …` or `log = …`
     std::optional<std::string> bus;
@@ -24,12 +27,13 @@ struct FileSettings {
 
 // A line the file cannot mean makes the whole file doubtful: a typo must not quietly leave a slot
 // on the simulated bus.
-FileSettings ReadFile(std::ifstream& file, uint8_t slot) {
+FileSettings ParseFile(std::string_view file, uint8_t slot) {
     FileSettings settings;
     const std::string ownKey = "slot" + std::to_string(slot);
-    std::string line;
-    while (std::getline(file, line)) {
-        std::string_view text = line;
+    while (!file.empty()) {
+        const size_t end = file.find('\n');
+        std::string_view text = file.substr(0, end);
+        file.remove_prefix(end == std::string_view::npos ? file.size() : end + 1);
         text = Trimmed(text.substr(0, text.find('#')));
         if (text.empty()) continue;
         const auto equals = text.find('=');
@@ -60,9 +64,10 @@ SlotSettings FindSlotSettings(uint8_t slot, const ConfigEnvironment& environment
     std::optional<std::string> userFile = environment.UserFile();
     for (const std::optional<std::string>& path : {userFile, std::optional(environment.systemFile)}) {
         if (!path || path->empty()) continue;
-        std::ifstream file(*path);
-        if (!file) continue;
-        const FileSettings fromFile = ReadFile(file, slot);
+        const file::ReadFile file = file::ReadRegularFile(*path, kMaxSettingsFile);
+        if (file.status == file::ReadStatus::Missing) continue;
+        const FileSettings fromFile =
+            file.status == file::ReadStatus::Read ? ParseFile(file.text, slot) : FileSettings{false, {}, {}};
         if (!fromFile.parsed) {
             result.status = HALBRIK_BAD_BUS_SETTING;
             return result;

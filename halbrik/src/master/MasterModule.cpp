@@ -208,7 +208,8 @@ uint16_t MasterModule::RemovePdo(uint8_t node, uint16_t cobId, uint8_t entry) {
     }
     uint8_t inUse = 0;
     if (const uint16_t status = ReadEntriesInUse(target, inUse); status != HALBRIK_OK) return status;
-    if (entry > inUse) return HALBRIK_BAD_ENTRY;
+    // A PDO maps at most 8 entries: a device that reports more is not moved up past them.
+    if (inUse > kMaxMappingEntries || entry > inUse) return HALBRIK_BAD_ENTRY;
     std::vector<uint32_t> before;
     if (const uint16_t status = ReadEntries(target, entry, inUse, before); status != HALBRIK_OK) return status;
     std::vector<uint32_t> after(before.begin() + 1, before.end());

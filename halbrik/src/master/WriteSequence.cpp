@@ -15,9 +15,11 @@ uint16_t WriteSequence::Undo(uint16_t status) {
     // A bus that is gone takes no write-back; every call from now on says so.
     if (status == HALBRIK_BUS_UNAVAILABLE) return status;
     for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
-        // After the first failed write-back the rest would only leave a less consistent mix.
-        if (!access_.Write(node_, step->index, step->subIndex, step->before, step->size).Ok())
-            return HALBRIK_DEVICE_LEFT_CHANGED;
+        // After the first failed write-back the rest would only leave a less consistent mix. A bus
+        // lost on the way says so before anything else.
+        const sdo::AccessResult back = access_.Write(node_, step->index, step->subIndex, step->before, step->size);
+        if (back.outcome == sdo::Outcome::BusDown) return HALBRIK_BUS_UNAVAILABLE;
+        if (!back.Ok()) return HALBRIK_DEVICE_LEFT_CHANGED;
     }
     done_.clear();
     return status;

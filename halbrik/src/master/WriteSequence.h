@@ -15,7 +15,8 @@ public:
 
     sdo::AccessResult Write(uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size, uint32_t before);
     // Writes back every change and gives `status`, or HALBRIK_DEVICE_LEFT_CHANGED when a
-    // write-back fails, since the node then holds part of the operation.
+    // write-back fails, since the node then holds part of the operation; HALBRIK_BUS_UNAVAILABLE
+    // when the bus is lost during the write-back, which the node may also be left holding.
     uint16_t Undo(uint16_t status);
 
 private:

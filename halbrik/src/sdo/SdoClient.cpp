@@ -28,17 +28,29 @@ void SdoClient::SetTimeout(uint8_t node, std::chrono::milliseconds timeout) {
     if (node < timeouts_.size()) timeouts_[node] = timeout;
 }
 
-// Frames that were waiting before the request goes out cannot be its response.
+SdoClient::Transfer SdoClient::Start(uint8_t node, uint16_t index, uint8_t subIndex, size_t size) {
+    if (node == 0 || node >= timeouts_.size()) return {node, index, subIndex, bus_.Now()};
+    const auto segments = static_cast<can::BusTime::rep>((size + kSegmentBytes - 1) / kSegmentBytes);
+    return {node, index, subIndex, bus_.Now() + (segments + 1) * timeouts_[node]};
+}
+
+// One request's wait: the time-out, cut short by the transfer's bound.
+can::BusTime SdoClient::WaitUntil(const Transfer& t) { return std::min(bus_.Now() + timeouts_[t.node], t.deadline); }
+
+// Frames that were waiting before the request goes out cannot be its response. Only those are
+// taken: frames that keep coming in meanwhile cannot hold the request back.
 AccessResult SdoClient::Begin(const Transfer& t) {
     if (t.node == 0 || t.node >= timeouts_.size()) return Result(Outcome::NotSent);
     can::CanFrame stale;
-    for (;;) {
+    for (size_t waiting = bus_.Waiting(); waiting > 0; --waiting) {
+        if (bus_.Now() >= t.deadline) return Result(Outcome::NotSent);
         switch (bus_.Receive(stale, bus_.Now())) {
             case can::BusResult::Ok: continue;
             case can::BusResult::TimedOut: return Result(Outcome::Ok);
             case can::BusResult::Down: return Result(Outcome::BusDown);
         }
     }
+    return Result(Outcome::Ok);
 }
 
 AccessResult SdoClient::Fail(const Transfer& t, Outcome outcome, uint32_t abortCode) {
@@ -51,7 +63,7 @@ AccessResult SdoClient::Fail(const Transfer& t, Outcome outcome, uint32_t abortC
 
 AccessResult SdoClient::Request(const Transfer& t, const can::CanFrame& request, Expect expect,
                                 can::CanFrame& response) {
-    switch (bus_.Send(request, bus_.Now() + timeouts_[t.node])) {
+    switch (bus_.Send(request, WaitUntil(t))) {
         case can::BusResult::Ok: break;
         case can::BusResult::TimedOut: return Result(Outcome::NotSent);
         case can::BusResult::Down: return Result(Outcome::BusDown);
@@ -61,8 +73,19 @@ AccessResult SdoClient::Request(const Transfer& t, const can::CanFrame& request,
 
 AccessResult SdoClient::Await(const Transfer& t, Expect expect, can::CanFrame& response) {
     const uint32_t responseId = kResponseBase + t.node;
-    const can::BusTime deadline = bus_.Now() + timeouts_[t.node];
-    for (;;) {
+    const can::BusTime deadline = WaitUntil(t);
+    Command wanted = Command::UploadInitiate;
+    switch (expect) {
+        case Expect::UploadInitiate: wanted = Command::UploadInitiate; break;
+        case Expect::DownloadInitiate: wanted = Command::UploadSegment; break;  // a download initiate response
+        case Expect::UploadSegment: wanted = Command::Segment; break;
+        case Expect::DownloadSegment: wanted = Command::DownloadInitiate; break;  // a download segment response
+    }
+    // Initiate answers carry the object; segment answers do not.
+    const bool initiate = expect == Expect::UploadInitiate || expect == Expect::DownloadInitiate;
+    // Checked on every frame, taken or passed over: a bus that keeps talking cannot hold the wait.
+    for (bool first = true;; first = false) {
+        if (!first && bus_.Now() >= deadline) return Fail(t, Outcome::NoAnswer, kTimedOut);
         can::CanFrame frame;
         switch (bus_.Receive(frame, deadline)) {
             case can::BusResult::Ok: break;
@@ -73,29 +96,25 @@ AccessResult SdoClient::Await(const Transfer& t, Expect expect, can::CanFrame& r
         if (frame.len != kFrameBytes || IsUnknownCommand(frame.data[0]))
             return Fail(t, Outcome::ProtocolError, kBadCommand);
         const Command command = CommandOf(frame);
+        const bool names = Names(frame, t.index, t.subIndex);
         if (command == Command::Abort) {
-            if (Names(frame, t.index, t.subIndex)) return Result(Outcome::Aborted, Data32Of(frame));
+            if (names) return Result(Outcome::Aborted, Data32Of(frame));
             continue;
         }
-        bool matches = false;
-        switch (expect) {
-            case Expect::UploadInitiate:
-                matches = command == Command::UploadInitiate && Names(frame, t.index, t.subIndex);
-                break;
-            case Expect::DownloadInitiate:
-                matches = command == Command::UploadSegment && Names(frame, t.index, t.subIndex);
-                break;
-            case Expect::UploadSegment: matches = command == Command::Segment; break;
-            case Expect::DownloadSegment: matches = command == Command::DownloadInitiate; break;
+        if (command == wanted && (names || !initiate)) {
+            response = frame;
+            return Result(Outcome::Ok);
         }
-        if (!matches) continue;
-        response = frame;
-        return Result(Outcome::Ok);
+        // The node answers this transfer out of turn (a block transfer, the other direction, the
+        // wrong phase): waiting on would only run out the time-out.
+        if (names) return Fail(t, Outcome::ProtocolError, kBadCommand);
     }
 }
 
-AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data) {
-    const Transfer t{node, index, subIndex};
+AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
+                               size_t maxSize) {
+    maxSize = std::min(maxSize, kMaxUpload);
+    const Transfer t = Start(node, index, subIndex, maxSize);
     data.clear();
     if (AccessResult r = Begin(t); !r.Ok()) return r;
     can::CanFrame response;
@@ -103,19 +122,21 @@ AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, s
     if (AccessResult r = Request(t, request, Expect::UploadInitiate, response); !r.Ok()) return r;
     const uint8_t byte0 = response.data[0];
     if ((byte0 & kExpedited) != 0) {
-        const size_t size = (byte0 & kSizeGiven) != 0 ? 4u - ((byte0 >> 2) & 3u) : 4u;
+        const size_t size = (byte0 & kSizeGiven) != 0 ? 4u - ((byte0 >> 2) & 3u) : std::min<size_t>(4, maxSize);
+        if (size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
         data.assign(response.data.begin() + 4, response.data.begin() + 4 + static_cast<std::ptrdiff_t>(size));
         return Result(Outcome::Ok);
     }
     const bool sizeGiven = (byte0 & kSizeGiven) != 0;
     const uint32_t size = Data32Of(response);
     if (sizeGiven && size > kMaxUpload) return Fail(t, Outcome::ProtocolError, kOutOfMemory);
-    if (AccessResult r = UploadSegments(t, data); !r.Ok()) return r;
-    if (sizeGiven && data.size() != size) return Result(Outcome::ProtocolError);
+    if (sizeGiven && size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
+    if (AccessResult r = UploadSegments(t, data, sizeGiven ? size : maxSize); !r.Ok()) return r;
+    if (sizeGiven && data.size() != size) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
     return Result(Outcome::Ok);
 }
 
-AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& data) {
+AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit) {
     uint8_t toggle = 0;
     for (;;) {
         can::CanFrame segment;
@@ -125,18 +146,22 @@ AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& 
         const uint8_t byte0 = segment.data[0];
         if ((byte0 & kToggle) != toggle) return Fail(t, Outcome::ProtocolError, kToggleNotAlternated);
         const size_t bytes = kSegmentBytes - ((byte0 >> 1) & 7u);
-        if (data.size() + bytes > kMaxUpload) return Fail(t, Outcome::ProtocolError, kOutOfMemory);
+        const bool last = (byte0 & kLastSegment) != 0;
+        // A segment that brings nothing and is not the last would keep the transfer going for ever.
+        if (bytes == 0 && !last) return Fail(t, Outcome::ProtocolError, kBadCommand);
+        if (data.size() + bytes > limit) return Fail(t, Outcome::ProtocolError, kOutOfMemory);
         data.insert(data.end(), segment.data.begin() + 1, segment.data.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
-        if ((byte0 & kLastSegment) != 0) return Result(Outcome::Ok);
+        if (last) return Result(Outcome::Ok);
         toggle ^= kToggle;
     }
 }
 
 AccessResult SdoClient::Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data) {
-    const Transfer t{node, index, subIndex};
+    const bool expedited = !data.empty() && data.size() <= 4;
+    const Transfer t = Start(node, index, subIndex, expedited ? 0 : data.size());
     if (AccessResult r = Begin(t); !r.Ok()) return r;
     can::CanFrame response;
-    if (!data.empty() && data.size() <= 4) {
+    if (expedited) {
         const auto unused = static_cast<uint8_t>(4 - data.size());
         auto request = SdoFrame(RequestId(node),
                                 CommandByte(Command::DownloadInitiate) | kExpedited | kSizeGiven | unused << 2,
@@ -171,9 +196,9 @@ AccessResult SdoClient::DownloadSegments(const Transfer& t, std::span<const uint
 }
 
 AccessResult SdoClient::Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) {
-    if (AccessResult r = Upload(node, index, subIndex, buffer_); !r.Ok()) return r;
     // A parameter the master reads is 1 to 4 bytes; anything else is not the object it asked for.
-    if (buffer_.empty() || buffer_.size() > 4) return Result(Outcome::ProtocolError);
+    if (AccessResult r = Upload(node, index, subIndex, buffer_, 4); !r.Ok()) return r;
+    if (buffer_.empty()) return Fail({node, index, subIndex, bus_.Now()}, Outcome::ProtocolError, kLengthMismatch);
     value = 0;
     for (size_t i = 0; i < buffer_.size(); ++i) value |= uint32_t{buffer_[i]} << (8 * i);
     return Result(Outcome::Ok);

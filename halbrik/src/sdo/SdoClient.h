@@ -1,6 +1,8 @@
 // The master's SDO client (CiA 301): expedited and segmented upload and download with one server
-// at a time over a CAN transport. A response counts only if it matches the transfer; every other
-// frame on the bus is passed over.
+// at a time over a CAN transport. A response counts only if it matches the transfer; frames of
+// other nodes or naming other objects are passed over, and an answer of the node's that names the
+// transfer's object but does not fit its phase is a protocol error. A whole transfer ends within
+// (the segments the object's size allows + 1) time-outs, however the bus and the node behave.
 #pragma once
 
 #include <array>
@@ -21,8 +23,10 @@ public:
     AccessResult Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) override;
     AccessResult Write(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size) override;
 
-    // Whole values of any length: expedited up to 4 bytes, segmented beyond.
-    AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data);
+    // Whole values of any length: expedited up to 4 bytes, segmented beyond. An upload takes at
+    // most `maxSize` bytes, the object's size.
+    AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
+                        size_t maxSize = kMaxUpload);
     AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data);
 
     // The longest value an upload takes before the client gives up on it.
@@ -33,16 +37,20 @@ private:
         uint8_t node;
         uint16_t index;
         uint8_t subIndex;
+        can::BusTime deadline;  // for the whole transfer
     };
     // Which frames from the server end a wait: an initiate response that names the transfer's
     // object, or a segment response.
     enum class Expect : uint8_t { UploadInitiate, DownloadInitiate, UploadSegment, DownloadSegment };
 
+    // The transfer's bound: one time-out for the initiate and one for each segment `size` needs.
+    Transfer Start(uint8_t node, uint16_t index, uint8_t subIndex, size_t size);
     AccessResult Begin(const Transfer& t);
+    can::BusTime WaitUntil(const Transfer& t);
     AccessResult Request(const Transfer& t, const can::CanFrame& request, Expect expect, can::CanFrame& response);
     AccessResult Await(const Transfer& t, Expect expect, can::CanFrame& response);
     AccessResult Fail(const Transfer& t, Outcome outcome, uint32_t abortCode);
-    AccessResult UploadSegments(const Transfer& t, std::vector<uint8_t>& data);
+    AccessResult UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit);
     AccessResult DownloadSegments(const Transfer& t, std::span<const uint8_t> data);
 
     can::ICanTransport& bus_;

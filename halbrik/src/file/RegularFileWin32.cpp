@@ -1,0 +1,94 @@
+#include <windows.h>
+
+#include "file/RegularFile.h"
+
+namespace halbrik::file {
+namespace {
+
+// Paths travel as UTF-8; Windows takes them in UTF-16, so a name outside the ANSI code page works.
+std::wstring Utf16(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring out(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+// Closes on every way out.
+struct Handle {
+    HANDLE handle;
+    ~Handle() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+
+// A file on a disk, not a console, pipe, device or folder: those could block or never end.
+// `refused` names further attributes the caller will not take.
+bool IsRegular(HANDLE file, DWORD refused = 0) {
+    if (GetFileType(file) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(file, &information) != 0 &&
+           (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | refused)) == 0;
+}
+
+}  // namespace
+
+ReadFile ReadRegularFile(const std::string& path, size_t limit) {
+    const std::wstring wide = Utf16(path);
+    if (wide.empty()) return {ReadStatus::Refused, {}};
+    // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is refused rather than missing.
+    const Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
+                                                                                 : ReadStatus::Refused,
+                {}};
+    }
+    LARGE_INTEGER size{};
+    if (!IsRegular(file.handle) || GetFileSizeEx(file.handle, &size) == 0 || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > limit) {
+        return {ReadStatus::Refused, {}};
+    }
+    ReadFile result{ReadStatus::Read, {}};
+    // The limit holds while reading too: the file may grow after the check.
+    char buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (::ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr) == 0) return {ReadStatus::Refused, {}};
+        if (got == 0) return result;
+        if (result.text.size() + got > limit) return {ReadStatus::Refused, {}};
+        result.text.append(buffer, got);
+    }
+}
+
+// FILE_APPEND_DATA alone: every write goes to the end of the file, as with O_APPEND. WriteFile
+// has no text mode, so no \r comes before a line's \n. A link planted at the path is opened
+// itself, not followed, and refused.
+AppendFile::AppendFile(const std::string& path) {
+    const std::wstring wide = Utf16(path);
+    if (wide.empty()) return;
+    const HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    if (!IsRegular(file, FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(file);
+        return;
+    }
+    handle_ = reinterpret_cast<intptr_t>(file);
+}
+
+AppendFile::~AppendFile() {
+    if (IsOpen()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool AppendFile::Append(const char* data, size_t length) {
+    if (!IsOpen() || length > MAXDWORD) return false;
+    DWORD written = 0;
+    return WriteFile(reinterpret_cast<HANDLE>(handle_), data, static_cast<DWORD>(length), &written, nullptr) != 0 &&
+           written == length;
+}
+
+}  // namespace halbrik::file
