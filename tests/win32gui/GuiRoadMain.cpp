@@ -185,6 +185,18 @@ void CheckNames(const TemplateUnits& units) {
     for (const auto& n : names) ExpectText(units.Name(n.id), n.name, "screen reader name of " + std::to_string(n.id));
 }
 
+void CheckVersion(const std::wstring& program) {
+    DWORD ignored = 0;
+    std::vector<char> data(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT size = 0;
+    const bool read = !data.empty() && GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(data.size()), data.data()) &&
+                      VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &size) && size >= sizeof *info;
+    Expect(read && info->dwFileVersionMS == 0x00010000 && info->dwFileVersionLS == 0x00000001 &&
+               info->dwProductVersionMS == 0x00010000 && info->dwProductVersionLS == 0x00000001,
+           "the program's version resource does not give 1.0.0.1");
+}
+
 void CheckStart(const RemoteDialog& d) {
     ExpectText(d.Text(d.Window()), "Orvandel", "caption");
     ExpectText(d.Text(IDC_SLOT), "0", "slot at start");
@@ -198,6 +210,9 @@ void CheckStart(const RemoteDialog& d) {
            "selections at start");
     ExpectPdoGroup(d, false, "at start");
     Expect(d.Focus() == d.ComboField(IDC_SLOT), "the focus is not in Slot No. at start");
+    // The dialog's navigation still runs in the program's loop: Tab moves on to Baud Rate.
+    d.PostKey(d.Focus(), VK_TAB);
+    Expect(RemoteDialog::WaitFor([&] { return d.Focus() == d.ComboField(IDC_BAUD); }), "Tab did not move to Baud Rate");
 }
 
 // Types into a field through the program's message loop and waits for `shown` to appear.
@@ -238,6 +253,7 @@ void WalkTheRoad(const std::wstring& program, Script& script, const std::vector<
         CheckLayout(d, units, rows);
         CheckNames(units);
     }
+    CheckVersion(program);
     CheckStart(d);
 
     d.Pick(IDC_SLOT, 2);
@@ -284,6 +300,9 @@ void WalkTheRoad(const std::wstring& program, Script& script, const std::vector<
     TypeInto(d, IDC_TX_TYPE, "3g- \x01" "00", "300");
     TypeInto(d, IDC_NEW_ID, "1xaG F", "1aF");
     TypeInto(d, IDC_ENTRY_DATA, "641z10108", "64110108");
+    // Alt with a key is a menu key: it types nothing.
+    d.SetFocusTo(d.Item(IDC_ENTRY));
+    PostMessageW(d.Item(IDC_ENTRY), WM_SYSCHAR, '7', static_cast<LPARAM>(0x20000001));
     TypeInto(d, IDC_ENTRY, "1", "1");
     TypeInto(d, IDC_USE_ENTRY, "2", "2");
     TypeInto(d, IDC_EVENT_TIMER, "99999", "99999");
