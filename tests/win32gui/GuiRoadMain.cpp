@@ -335,6 +335,20 @@ void WalkTheRoad(const std::wstring& program, Script& script, const std::vector<
     ExpectLines(script.NewCalls(), {"InstallPDO(2,5,18A,1,3,1)", "GetTxPDOIDList(2,5,1)", "GetPDOInfo(2,181,1)"},
                 "Install PDO");
 
+    // A click and a key made while a call blocks are dropped, not acted on once it returns. The
+    // "1" typed afterwards marks when they would have landed: kept, they would put the caret at
+    // the start and a 7 there, and the field's 3 characters would be full.
+    SendMessageW(d.Item(IDC_TX_TYPE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"25"));
+    SendMessageW(d.Item(IDC_TX_TYPE), EM_SETSEL, 2, 2);
+    script.Statuses("TypeDuring SetPDOEventTimer\n");
+    d.Click(IDC_SET_EVENT_TIMER);
+    d.Type(d.Item(IDC_TX_TYPE), "1");
+    Expect(RemoteDialog::WaitFor([&] { return d.Text(IDC_TX_TYPE) != "25"; }), "a key typed after a call did not arrive");
+    ExpectText(d.Text(IDC_TX_TYPE), "251", "Transmit Type after a click and a key made during a call");
+    ExpectLines(script.NewCalls(), {"SetPDOEventTimer(2,181,100,1)", "GetPDOInfo(2,181,1)"}, "input during a call");
+    script.Statuses("");
+    SendMessageW(d.Item(IDC_TX_TYPE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"254"));
+
     // A refusal shows its status, and nothing else is asked.
     script.Statuses("SetPDOTxType 21\n");
     ExpectText(PressExpectingBox(d, IDC_SET_TX_TYPE), "PDOTxType Error, = 21", "failure box");

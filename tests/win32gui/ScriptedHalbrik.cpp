@@ -1,7 +1,9 @@
 // A Halbrik.dll for driving the program: it appends every call with its arguments to calls.txt
 // beside itself and returns the status that statuses.txt there gives the operation (0 when none).
 // It also writes to window.txt what only the program's own thread can see of its dialog: the icons
-// it holds and whether the wait cursor is up during the call.
+// it holds and whether the wait cursor is up during the call. A line "TypeDuring <operation>" in
+// statuses.txt has that operation queue a click and a key for the Transmit Type field, as an
+// operator's made while the call blocks.
 // statuses.txt is read on every call, so the driver can change the script between steps. Its
 // lists and details are made from the COB-ID, so the driver knows what the dialog must show.
 #include <Halbrik.h>
@@ -9,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,9 +34,21 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
     return FALSE;
 }
 
-void Observe() {
+HWND Dialog() {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+    return dialog;
+}
+
+void TypeMeanwhile() {
+    HWND field = GetDlgItem(Dialog(), 1017);  // IDC_TX_TYPE
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    PostMessageW(field, WM_LBUTTONUP, 0, 0);
+    PostMessageW(field, WM_CHAR, '7', 1);
+}
+
+void Observe() {
+    HWND dialog = Dialog();
     if (dialog == nullptr) return;
     const auto has = [dialog](UINT message, WPARAM which) { return SendMessageW(dialog, message, which, 0) != 0; };
     if (FILE* out = std::fopen(Beside("window.txt").c_str(), "w")) {
@@ -56,9 +71,11 @@ uint16_t Call(const char* operation, const char* format, Args... args) {
     unsigned status = 0;
     if (FILE* script = std::fopen(Beside("statuses.txt").c_str(), "r")) {
         char name[64];
-        unsigned value = 0;
-        while (std::fscanf(script, "%63s %u", name, &value) == 2)
-            if (std::strcmp(name, operation) == 0) status = value;
+        char word[64];
+        while (std::fscanf(script, "%63s %63s", name, word) == 2) {
+            if (std::strcmp(name, "TypeDuring") == 0 && std::strcmp(word, operation) == 0) TypeMeanwhile();
+            if (std::strcmp(name, operation) == 0) status = static_cast<unsigned>(std::strtoul(word, nullptr, 10));
+        }
         std::fclose(script);
     }
     return static_cast<uint16_t>(status);
