@@ -34,7 +34,8 @@ HICON LoadTemplateIcon(int systemWidth, int systemHeight) {
 }  // namespace
 
 Win32MasterToolDialog::Win32MasterToolDialog(IMasterLibrary& library, MasterContext& context)
-    : logic_(*this, library, context),
+    : library_(library, *this),
+      logic_(*this, library_, context),
       bigIcon_(LoadTemplateIcon(SM_CXICON, SM_CYICON)),
       smallIcon_(LoadTemplateIcon(SM_CXSMICON, SM_CYSMICON)) {}
 

@@ -8,13 +8,15 @@
 
 #include "AccessibleNames.h"
 #include "dialog/CMasterToolDlg.h"
+#include "dialog/base/ICallSignal.h"
 #include "dialog/base/IControls.h"
+#include "dialog/base/SignallingLibrary.h"
 
 struct HWND__;
 struct HICON__;  // also what HCURSOR is
 struct tagMSG;
 
-class Win32MasterToolDialog final : public IControls {
+class Win32MasterToolDialog final : public IControls, public ICallSignal {
 public:
     Win32MasterToolDialog(IMasterLibrary& library, MasterContext& context);
     Win32MasterToolDialog(const Win32MasterToolDialog&) = delete;
@@ -43,8 +45,8 @@ public:
     // Around every library call: the wait cursor and the controls drawn as they stand while the
     // call blocks; afterwards the input made meanwhile is dropped, as it was meant for a dialog
     // that was not listening.
-    void CallBegins();
-    void CallEnds();
+    void CallBegins() override;
+    void CallEnds() override;
 
 private:
     friend struct DialogProcedure;
@@ -61,6 +63,7 @@ private:
     HWND__* Item(int id) const;
     intptr_t Send(int id, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0) const;
 
+    SignallingLibrary library_;  // the logic's every call passes CallBegins and CallEnds
     CMasterToolDlg logic_;
     AccessibleNames names_;
     HWND__* dialog_ = nullptr;
