@@ -8,7 +8,7 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target orvandel orvandel_win32_pose
 mkdir -p docs
 prefix=$PWD/build/win32/screenshot/wineprefix
-program="Z:$(pwd -W 2>/dev/null || pwd)/build/win32/orvandel.exe"
+program="Z:$PWD/build/win32/orvandel.exe"
 export PREFIX="$prefix" PROGRAM="${program//\//\\}" ROOT=$PWD
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
