@@ -368,24 +368,36 @@ void WalkTheRoad(const std::wstring& program, Script& script, const std::vector<
     ExpectLines(script.NewCalls(), {"ShutdownMaster(2)"}, "closing with Enter");
 }
 
-// Closing in the Idle state, by each way there is, shuts down the selected slot once.
+// Closing in the Idle state, by each way there is, shuts down the selected slot once; a close
+// asked for while a call blocks closes the dialog once the call is done.
 void CloseEachWay(const std::wstring& program, Script& script) {
     const struct {
         const char* how;
         UINT message;
         WPARAM key;
-    } ways[] = {{"Esc", WM_KEYDOWN, VK_ESCAPE}, {"Enter", WM_KEYDOWN, VK_RETURN}, {"the close box", WM_SYSCOMMAND, SC_CLOSE}};
+        const char* script;
+        std::vector<std::string> calls;
+    } ways[] = {
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, "", {"ShutdownMaster(0)"}},
+        {"Enter", WM_KEYDOWN, VK_RETURN, "", {"ShutdownMaster(0)"}},
+        {"the close box", WM_SYSCOMMAND, SC_CLOSE, "", {"ShutdownMaster(0)"}},
+        {"the close box during Initial Master", BM_CLICK, 0, "CloseDuring InitMaster\n",
+         {"InitMaster(0,0,0,1)", "ShutdownMaster(0)"}},
+    };
     for (const auto& way : ways) {
         script.Reset();
+        script.Statuses(way.script);
         RemoteDialog d(program);
         Expect(d.Window() != nullptr, std::string("no dialog to close with ") + way.how);
         if (d.Window() == nullptr) continue;
         if (way.message == WM_KEYDOWN)
             d.PostKey(d.Focus(), static_cast<UINT>(way.key));
+        else if (way.message == BM_CLICK)
+            PostMessageW(d.Item(IDC_INIT_MASTER), BM_CLICK, 0, 0);
         else
             PostMessageW(d.Window(), way.message, way.key, 0);
         Expect(d.WaitForExit() == 0, std::string("the program did not end after ") + way.how);
-        ExpectLines(script.NewCalls(), {"ShutdownMaster(0)"}, std::string("closing with ") + way.how);
+        ExpectLines(script.NewCalls(), way.calls, std::string("closing with ") + way.how);
     }
 }
 

@@ -3,7 +3,7 @@
 // It also writes to window.txt what only the program's own thread can see of its dialog: the icons
 // it holds and whether the wait cursor is up during the call. A line "TypeDuring <operation>" in
 // statuses.txt has that operation queue a click and a key for the Transmit Type field, as an
-// operator's made while the call blocks.
+// operator's made while the call blocks; "CloseDuring <operation>" queues the close box's command.
 // statuses.txt is read on every call, so the driver can change the script between steps. Its
 // lists and details are made from the COB-ID, so the driver knows what the dialog must show.
 #include <Halbrik.h>
@@ -74,6 +74,8 @@ uint16_t Call(const char* operation, const char* format, Args... args) {
         char word[64];
         while (std::fscanf(script, "%63s %63s", name, word) == 2) {
             if (std::strcmp(name, "TypeDuring") == 0 && std::strcmp(word, operation) == 0) TypeMeanwhile();
+            if (std::strcmp(name, "CloseDuring") == 0 && std::strcmp(word, operation) == 0)
+                PostMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
             if (std::strcmp(name, operation) == 0) status = static_cast<unsigned>(std::strtoul(word, nullptr, 10));
         }
         std::fclose(script);
