@@ -59,7 +59,7 @@ void AddTemplateWidgets(QDialog& dialog, const DialogUnits& units) {
     for (const QString& row : Rows("IDD_MAIN_items.tsv")) items.insert(row.section(u'\t', 0, 0), row.section(u'\t', 1));
     for (const QString& row : Rows("IDD_MAIN.tsv")) {
         const QStringList f = row.split(u'\t');
-        if (f.size() < 8) continue;
+        if (f.size() < 8 || f[0] == u"dialog") continue;
         const QRect place = units.ToPixels(QRect(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt()));
         // One line each: a caption with line breaks is what the dialog has to draw differently.
         const QString caption = QString(f[7]).replace(QStringLiteral("\\n"), QStringLiteral(" "));

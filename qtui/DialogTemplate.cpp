@@ -40,7 +40,8 @@ DialogTemplate DialogTemplate::Load() {
     DialogTemplate t;
     for (const QString& row : DataRows(QStringLiteral(":/orvandel/IDD_MAIN.tsv"))) {
         const QStringList f = row.split(u'\t');
-        if (f.size() < 8) continue;
+        // The dialog's own row: its size, caption and font are DialogTemplate's constants.
+        if (f.size() < 8 || f[0] == u"dialog") continue;
         TemplateControl c;
         c.kind = KindOf(f[0]);
         c.name = f[1];

@@ -1,6 +1,7 @@
 #include "QtMasterToolDialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 #include <QImageReader>
@@ -55,7 +56,7 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 }  // namespace
 
 QtMasterToolDialog::QtMasterToolDialog(IMasterLibrary& library, MasterContext& context, QWidget* parent)
-    : QDialog(parent), logic_(*this, library, context) {
+    : QDialog(parent), library_(library, *this), logic_(*this, library_, context) {
     InitResources();
     SubstituteDialogFont();
     InstallAccessibleComboBox();
@@ -80,7 +81,20 @@ QtMasterToolDialog::QtMasterToolDialog(IMasterLibrary& library, MasterContext& c
 }
 
 QtMasterToolDialog::~QtMasterToolDialog() {
-    if (!destroyed_) logic_.OnDestroy();
+    if (!destroyed_) {
+        destroyed_ = true;
+        logic_.OnDestroy();
+    }
+}
+
+template <typename Handler>
+void QtMasterToolDialog::RunLogic(Handler handler) {
+    ++handlerDepth_;
+    handler();
+    if (--handlerDepth_ == 0 && closePending_) {
+        closePending_ = false;
+        done(pendingResult_);
+    }
 }
 
 void QtMasterToolDialog::Build(const DialogTemplate& t) {
@@ -99,13 +113,13 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
         byName.insert(c.name, widget);
         const int id = c.id;
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            connect(combo, &QComboBox::activated, this, [this, id] { logic_.OnSelChange(id); });
+            connect(combo, &QComboBox::activated, this, [this, id] { RunLogic([&] { logic_.OnSelChange(id); }); });
             connect(combo, &QComboBox::editTextChanged, this, [this, combo, id](const QString& text) {
                 // Picking an item writes that item's text first and raises activated after it,
                 // so a text that is exactly the selected item's is left to that event.
                 const int selected = combo->currentIndex();
                 if (ownComboChange_ || (selected >= 0 && text == combo->itemText(selected))) return;
-                logic_.OnEditChange(id);
+                RunLogic([&] { logic_.OnEditChange(id); });
             });
         }
         if (auto* button = qobject_cast<QPushButton*>(widget))
@@ -123,17 +137,49 @@ void QtMasterToolDialog::Build(const DialogTemplate& t) {
 
 void QtMasterToolDialog::Command(int id) {
     const QPointer<QWidget> focused = focusWidget();
-    logic_.OnClicked(id);
-    if (focused == nullptr || (focused->isEnabled() && focused->isVisibleTo(this))) return;
-    if (QWidget* next = FocusSuccessor(focused)) next->setFocus(Qt::TabFocusReason);
+    // The button looks pressed for as long as its command runs.
+    commandButton_ = qobject_cast<QPushButton*>(Control(id));
+    if (commandButton_ != nullptr) commandButton_->setDown(true);
+    RunLogic([&] {
+        logic_.OnClicked(id);
+        if (commandButton_ != nullptr) commandButton_->setDown(false);
+        commandButton_ = nullptr;
+        if (focused == nullptr || (focused->isEnabled() && focused->isVisibleTo(this))) return;
+        if (QWidget* next = FocusSuccessor(focused)) next->setFocus(Qt::TabFocusReason);
+    });
 }
 
 void QtMasterToolDialog::done(int result) {
+    // Closing in the middle of a command would shut the master down under it.
+    if (handlerDepth_ > 0 || callDepth_ > 0) {
+        closePending_ = true;
+        pendingResult_ = result;
+        return;
+    }
     if (!destroyed_) {
         destroyed_ = true;
         logic_.OnDestroy();
     }
     QDialog::done(result);
+}
+
+void QtMasterToolDialog::CallBegins() {
+    // The shutdown on closing needs no sign, and a closing dialog handles no more events.
+    if (callDepth_++ > 0 || destroyed_) return;
+    showingBusy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::instance()->installEventFilter(&inputFilter_);
+    // The pressed button, the cursor and pending repaints go out before the call holds the thread.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtMasterToolDialog::CallEnds() {
+    if (--callDepth_ > 0 || !showingBusy_) return;
+    showingBusy_ = false;
+    // What the window system queued during the call is delivered now, its input to the filter.
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&inputFilter_);
+    QApplication::restoreOverrideCursor();
 }
 
 void QtMasterToolDialog::keyPressEvent(QKeyEvent* event) {
@@ -244,6 +290,7 @@ void QtMasterToolDialog::EditLimit(int id, int characters) {
 }
 
 void QtMasterToolDialog::MessageBox(const std::string& text, const std::string& caption) {
+    if (commandButton_ != nullptr) commandButton_->setDown(false);  // the box shows the work is over
     QMessageBox box(QMessageBox::NoIcon, FromStd(caption), FromStd(text), QMessageBox::Ok, this);
     box.exec();
 }

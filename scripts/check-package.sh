@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Inspects the built packages with dpkg-deb: their files and their dependencies. As root it also
 # installs the program's package with apt-get, checks that the program binds the packaged
-# library, and removes it again, checking that nothing is left behind.
+# library, and removes it again, checking that nothing is left behind. Then it checks the Windows
+# packages (scripts/check-windows-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=build/package/orvandel_1.0.0.1_amd64.deb
@@ -51,3 +52,6 @@ if [ "$(id -u)" -eq 0 ] && [ -z "$(dpkg-query -W -f='${Status}' orvandel 2>/dev/
   done
   echo "installed with apt-get, bound $libdir/libHalbrik.so.1, removed without a trace"
 fi
+
+# The Windows packages: their contents, and an install, a start and an uninstall under Wine.
+bash scripts/check-windows-package.sh

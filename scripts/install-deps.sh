@@ -13,7 +13,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   dpkg-dev file desktop-file-utils binutils
   user-mode-linux kmod iproute2
-  g++-mingw-w64-i686 mingw-w64-tools nsis
+  g++-mingw-w64-i686 mingw-w64-tools nsis zip unzip
   wine wine32:i386 wine64
 )
 

@@ -19,6 +19,10 @@ uint16_t ScriptedLibrary::Record(const std::string& operation, Args... args) {
     bool first = true;
     ((call += (first ? "" : ",") + Text(args), first = false), ...);
     calls.push_back(call + ")");
+    if (duringCall) {
+        const std::string made = calls.back();  // the hook may call again and grow the list
+        duringCall(made);
+    }
     const auto it = status.find(operation);
     return it != status.end() ? it->second : 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ public:
     std::map<uint32_t, ScriptedPdo> pdos;  // by COB-ID
 
     std::vector<std::string> calls;  // "InitMaster(0,0,0,1)", ...
+    // Run inside every call once it is recorded, with the call's text: what happens while the
+    // library holds the dialog's thread.
+    std::function<void(const std::string& call)> duringCall;
     std::vector<std::string> CallsTo(const std::string& operation) const;
 
     uint16_t InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) override;

@@ -1,5 +1,5 @@
-// Statuses that come from what a node says on the bus, and the bits of a COB-ID that a change of
-// identifier keeps.
+// Statuses that come from what a node says on the bus, and the writes and bits of a COB-ID that a
+// change of identifier makes and keeps.
 #include "HalbrikFixture.h"
 #include "sdo/SdoFrames.h"
 
@@ -42,6 +42,51 @@ TEST_F(HalbrikFixture, ChangePdoIdKeepsTheNoRtrBitAsTheDeviceHeldIt) {
     ASSERT_EQ(ChangePDOID(0, 0x1A1, 0x181, 1), HALBRIK_OK);
     EXPECT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Profile().txPdos[0].cobId, 0x40000181u);
 }
+
+struct SecondWriteCase {
+    const char* name;
+    uint32_t refusal;  // abort code for the second write to 0x1400 sub 1; 0 lets it through
+    uint16_t status;
+    std::vector<uint32_t> writes;  // the values written to 0x1400 sub 1, in order
+};
+
+void PrintTo(const SecondWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangePdoIdWrites : public HalbrikFixture, public ::testing::WithParamInterface<SecondWriteCase> {};
+
+// The PDO is made not valid, then gets its new identifier valid in one write; a refusal of that
+// write gives the change's status and puts the first write back.
+TEST_P(ChangePdoIdWrites, NotValidThenTheNewIdentifierValid) {
+    StartWithNode(1);
+    const std::string before = BusConfiguration();
+    std::vector<uint32_t> writes;
+    SimulatedBus().SetTap([&](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        namespace sdo = halbrik::sdo;
+        const bool cobIdWrite = sent.id == 0x601 && (sent.data[0] >> 5) == 1 && sdo::IndexOf(sent) == 0x1400 &&
+                                sdo::SubIndexOf(sent) == 1;
+        if (cobIdWrite) writes.push_back(sdo::Data32Of(sent));
+        if (cobIdWrite && writes.size() == 2 && GetParam().refusal != 0) {
+            out.push_back({sdo::AbortFrame(0x581, 0x1400, 1, GetParam().refusal), {}, true});
+            return;
+        }
+        out.push_back({sent, {}, false});
+    });
+    EXPECT_EQ(ChangePDOID(0, 0x201, 0x2B1, 1), GetParam().status);
+    SimulatedBus().SetTap({});
+    EXPECT_EQ(writes, GetParam().writes);
+    if (GetParam().status != HALBRIK_OK) {
+        EXPECT_EQ(BusConfiguration(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halbrik, ChangePdoIdWrites,
+    ::testing::Values(SecondWriteCase{"Accepted", 0, HALBRIK_OK, {0x80000201, 0x2B1}},
+                      SecondWriteCase{"InvalidValue", 0x06090030, HALBRIK_RESTRICTED_COB_ID,
+                                      {0x80000201, 0x2B1, 0x201}},
+                      SecondWriteCase{"OtherRefusal", 0x08000000, HALBRIK_DEVICE_REFUSED,
+                                      {0x80000201, 0x2B1, 0x201}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HalbrikFixture, DetailHoldsNoMoreEntriesThanAPdoMapsWhateverTheDeviceReports) {
     StartWithNode(1);

@@ -34,7 +34,7 @@ const Operation kOperations[] = {
     {"RemoveWholePdo", 1, [] { return RemovePDO(0, 1, 0x201, 0, 1); }, 1, false, 0},
     {"RemoveEntry", 1, [] { return RemovePDO(0, 1, 0x201, 1, 1); }, 9, false, 3},
     {"DynamicPdo", 1, [] { return DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1); }, 7, false, 2},
-    {"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 3, false, 0},
+    {"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 2, false, 0},
     {"SetUseEntry", 1, [] { return SetPDOUseEntry(0, 0x301, 3, 1); }, 5, false, 1},
 };
 

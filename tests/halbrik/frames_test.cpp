@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Entries in use, entries 1 and 2; not valid, 0 in use, entry 1, entry 2, 1 in use, valid.
         FrameCase{"RemoveFirstOfTwoEntries", 1, [] { return RemovePDO(0, 1, 0x201, 1, 1); }, 3 + 6},
         FrameCase{"DynamicPdoReplace", 1, [] { return DynamicPDO(0, 1, 0x301, 0, 4, 0x64110510, 1); }, 2 + 5},
-        FrameCase{"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 3},
+        // Not valid, then the new identifier and valid in one write.
+        FrameCase{"ChangePdoId", 1, [] { return ChangePDOID(0, 0x201, 0x2B1, 1); }, 2},
         FrameCase{"SetUseEntry", 1, [] { return SetPDOUseEntry(0, 0x301, 3, 1); }, 1 + 4}),
     [](const auto& p) { return std::string(p.param.name); });
 

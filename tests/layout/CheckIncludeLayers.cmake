@@ -22,7 +22,7 @@ if(TREE STREQUAL "halbrik")
     "bus:can,config")
 else()
   set(public "")
-  set(tops dialog master qtui app)
+  set(tops dialog master qtui app win32ui winapp)
   set(layers
     "dialog/base:"
     "dialog/pdo:dialog/base"
@@ -30,7 +30,9 @@ else()
     "dialog:dialog/base,dialog/pdo,dialog/master_node"
     "master:dialog/base"
     "qtui:dialog/base,dialog/pdo,dialog/master_node,dialog"
-    "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui")
+    "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui"
+    "win32ui:dialog/base,dialog/pdo,dialog/master_node,dialog"
+    "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui")
 endif()
 
 set(below "")

@@ -195,21 +195,21 @@ private Q_SLOTS:
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::Information;
         QList<QAbstractButton*> buttons;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
-            text = box->text();
-            title = box->windowTitle();
-            icon = box->icon();
-            buttons = box->buttons();
-            QCOMPARE(box->parentWidget(), dialog_);
-            box->accept();
+        QWidget* parent = nullptr;
+        WhenMessageBoxShows(this, [&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            buttons = box.buttons();
+            parent = box.parentWidget();
+            box.accept();
         });
         Click(*dialog_, "IDC_INIT_MASTER");
         QCOMPARE(text, QStringLiteral("Initial Error, = 65535"));
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons.size(), 1);
+        QCOMPARE(parent, dialog_);
         QVERIFY(Find<QPushButton>(*dialog_, "IDC_INIT_MASTER")->isVisible());
         QVERIFY(dialog_->isVisible());
     }

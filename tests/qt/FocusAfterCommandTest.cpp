@@ -61,9 +61,7 @@ private Q_SLOTS:
 
     void aFailedCommandLeavesTheFocusWhereItWas() {
         library_.status["InitMaster"] = 5;
-        QTimer::singleShot(0, this, [] {
-            if (QWidget* box = QApplication::activeModalWidget()) box->close();
-        });
+        WhenMessageBoxShows(this, [](QMessageBox& box) { box.close(); });
         Find<QPushButton>(*dialog_, "IDC_INIT_MASTER")->setFocus();
         PressFocused(Qt::Key_Return);
         QCOMPARE(Focused(), QStringLiteral("IDC_INIT_MASTER"));

@@ -1,12 +1,16 @@
 // Helpers for the Qt tests: finding controls by their ID name and acting as the operator does.
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,4 +50,18 @@ inline QStringList Lines(const QListWidget* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines.append(list->item(i)->text());
     return lines;
+}
+
+// Runs `answer` on the next message box once it is up, as the operator answers it. Events run
+// before the box appears (a command draws itself before each library call), so this waits for it.
+inline void WhenMessageBoxShows(QObject* context, std::function<void(QMessageBox&)> answer) {
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*box);
+    });
+    poll->start(1);
 }

@@ -231,8 +231,9 @@ uint16_t MasterModule::DynamicPdo(uint8_t node, uint16_t cobId, uint8_t type, ui
     return Remap(target, inUse, entry, before, {mapping}, std::max(inUse, entry));
 }
 
-// A valid PDO's identifier changes in three steps: not valid, new identifier, valid again. The
-// no-RTR and frame bits stay as the device held them.
+// A valid PDO's identifier may change only while the PDO does not exist: one write makes it not
+// valid, a second gives it the new identifier and makes it valid. The no-RTR and frame bits stay
+// as the device held them.
 uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
     if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     const Target target = Find(cobId);
@@ -245,9 +246,7 @@ uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
     WriteSequence writes(*access_, target.node);
     if (const auto r = writes.Write(index, kSubCobId, old | kCobIdNotValid, kU32, old); !r.Ok())
         return writes.Undo(StatusOf(r));
-    if (const auto r = writes.Write(index, kSubCobId, changed | kCobIdNotValid, kU32, old | kCobIdNotValid); !r.Ok())
-        return writes.Undo(StatusOf(r, CobIdStatus));
-    if (const auto r = writes.Write(index, kSubCobId, changed, kU32, changed | kCobIdNotValid); !r.Ok())
+    if (const auto r = writes.Write(index, kSubCobId, changed, kU32, old | kCobIdNotValid); !r.Ok())
         return writes.Undo(StatusOf(r, CobIdStatus));
     target.pdo->cobId = changed;
     return HALBRIK_OK;

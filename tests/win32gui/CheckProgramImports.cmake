@@ -1,0 +1,23 @@
+# The DLLs a program imports are Windows' own and Halbrik.dll, nothing the build would have to
+# ship beside it: -DOBJDUMP=<objdump> -DPROGRAM=<orvandel.exe>.
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed kernel32.dll msvcrt.dll user32.dll gdi32.dll ole32.dll oleacc.dll advapi32.dll halbrik.dll)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump -p ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" names "${text}")
+set(imported "")
+foreach(entry IN LISTS names)
+  string(REPLACE "DLL Name: " "" dll "${entry}")
+  string(TOLOWER "${dll}" dll)
+  list(APPEND imported ${dll})
+  if(NOT dll IN_LIST allowed)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is neither a system DLL nor Halbrik.dll")
+  endif()
+endforeach()
+if(NOT "halbrik.dll" IN_LIST imported)
+  message(FATAL_ERROR "${PROGRAM} does not import Halbrik.dll: ${imported}")
+endif()
+message(STATUS "${PROGRAM} imports ${imported}")
