@@ -176,7 +176,9 @@ void QtMasterToolDialog::CallBegins() {
 void QtMasterToolDialog::CallEnds() {
     if (--callDepth_ > 0 || !showingBusy_) return;
     showingBusy_ = false;
-    // What the window system queued during the call is delivered now, its input to the filter.
+    // What the window system queued during the call is delivered now, its input to the filter;
+    // the round trip to the window system fetches the input it has not sent yet.
+    QGuiApplication::sync();
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&inputFilter_);
     QApplication::restoreOverrideCursor();

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   can-utils libsocketcan-dev
   fonts-arphic-uming
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick libxcb1-dev
   dpkg-dev file desktop-file-utils binutils
   user-mode-linux kmod iproute2
   g++-mingw-w64-i686 mingw-w64-tools nsis zip unzip
