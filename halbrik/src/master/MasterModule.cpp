@@ -305,8 +305,13 @@ uint16_t MasterModule::PdoInfo(uint32_t cobId, PdoDetail& detail) {
     uint32_t readCobId = 0;
     uint32_t txType = 0;
     uint32_t timer = 0;
-    for (auto [sub, value] : {std::pair{kSubCobId, &readCobId}, {kSubTxType, &txType}, {kSubEventTimer, &timer}})
-        if (const auto r = access_->Read(target.node, communication, sub, *value); !r.Ok()) return StatusOf(r);
+    for (auto [sub, value] : {std::pair{kSubCobId, &readCobId}, {kSubTxType, &txType}, {kSubEventTimer, &timer}}) {
+        const auto r = access_->Read(target.node, communication, sub, *value);
+        // The event timer is optional, and many records end at the transmission type: a timer the
+        // record does not have is one not in use.
+        if (sub == kSubEventTimer && r.outcome == sdo::Outcome::Aborted && r.abortCode == sdo::kNoSubIndex) continue;
+        if (!r.Ok()) return StatusOf(r);
+    }
     if (readCobId != target.pdo->cobId) return HALBRIK_NO_SUCH_PDO;
     uint8_t entries = 0;
     if (const uint16_t status = ReadEntriesInUse(target, entries); status != HALBRIK_OK) return status;
