@@ -1,29 +1,15 @@
 #include <windows.h>
 
 #include "config/ConfigEnvironment.h"
+#include "file/WindowsText.h"
 
 namespace halbrik::config {
 namespace {
 
-// Paths and values travel as UTF-8; the variables are read in UTF-16 so that a user name outside
-// the ANSI code page survives.
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+using file::Utf16;
+using file::Utf8;
 
-std::wstring Utf16(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
-
+// Read in UTF-16, so that a user name outside the ANSI code page survives.
 std::optional<std::string> ProcessVariable(const std::string& name) {
     const std::wstring wide = Utf16(name);
     // An environment value is at most 32767 characters.

@@ -1,20 +1,10 @@
 #include <windows.h>
 
 #include "file/RegularFile.h"
+#include "file/WindowsText.h"
 
 namespace halbrik::file {
 namespace {
-
-// Paths travel as UTF-8; Windows takes them in UTF-16, so a name outside the ANSI code page works.
-std::wstring Utf16(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
 
 // Closes on every way out.
 struct Handle {
