@@ -27,11 +27,7 @@ echo "the zip holds orvandel.exe, Halbrik.dll and README.md in orvandel-$version
 
 [ -f "$pose" ] || cmake --build --preset win32 --target orvandel_win32_pose >/dev/null
 export WINEPREFIX=$PWD/build/package/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-rm -rf "$WINEPREFIX"
-wineboot -i </dev/null >/dev/null 2>&1
-LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-LC_ALL=C.UTF-8 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wineserver -w
+tests/wine/make-prefix.sh "$WINEPREFIX"
 c=$WINEPREFIX/drive_c
 # What Wine's own runs change (temporary files, its logs) is not the installer's to clean up.
 snapshot() { (cd "$c" && find . -path '*/[Tt]emp' -prune -o -print | sort); }
