@@ -34,6 +34,14 @@ std::vector<std::string> ScriptedLibrary::CallsTo(const std::string& operation) 
     return found;
 }
 
+void ScriptedLibrary::DuringFirst(const std::string& operation, std::function<void()> during) {
+    duringCall = [operation = operation + "(", during = std::move(during), done = false](const std::string& call) mutable {
+        if (done || call.rfind(operation, 0) != 0) return;
+        done = true;
+        during();
+    };
+}
+
 uint16_t ScriptedLibrary::InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) {
     return Record("InitMaster", slot, mode, baudCode, flag);
 }

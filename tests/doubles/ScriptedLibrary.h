@@ -29,6 +29,8 @@ public:
     // Run inside every call once it is recorded, with the call's text: what happens while the
     // library holds the dialog's thread.
     std::function<void(const std::string& call)> duringCall;
+    // Sets duringCall to run `during` inside the first call to `operation` from now on.
+    void DuringFirst(const std::string& operation, std::function<void()> during);
     std::vector<std::string> CallsTo(const std::string& operation) const;
 
     uint16_t InitMaster(uint8_t slot, uint8_t mode, uint8_t baudCode, uint8_t flag) override;

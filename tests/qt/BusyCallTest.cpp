@@ -71,15 +71,6 @@ class BusyCallTest : public QObject {
 
     size_t CallsOf(const char* operation) const { return library_.CallsTo(operation).size(); }
 
-    // Runs `during` inside the first call to `operation` from now on.
-    void During(const std::string& operation, std::function<void()> during) {
-        library_.duringCall = [this, operation, during, done = false](const std::string& call) mutable {
-            if (done || call.rfind(operation + "(", 0) != 0) return;
-            done = true;
-            during();
-        };
-    }
-
     // Lets the event loop deliver whatever is queued.
     static void Settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -141,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         library_.status["RemovePDO"] = static_cast<uint16_t>(status);
         bool busyDuring = false;
-        During("RemovePDO", [&] { busyDuring = BusyCursorShown(); });
+        library_.DuringFirst("RemovePDO", [&] { busyDuring = BusyCursorShown(); });
         bool boxShown = false, busyUnderBox = true, pressedUnderBox = true;
         WhenMessageBoxShows(this, [&](QMessageBox& box) {
             boxShown = true;
@@ -158,7 +149,7 @@ private Q_SLOTS:
             QVERIFY(!pressedUnderBox);
         }
         // Calls after it show and restore the cursor again.
-        During("RemovePDO", [&] { busyDuring = BusyCursorShown(); });
+        library_.DuringFirst("RemovePDO", [&] { busyDuring = BusyCursorShown(); });
         busyDuring = false;
         library_.status["RemovePDO"] = 0;
         Click(*dialog_, "IDC_REMOVE_PDO");
@@ -180,7 +171,7 @@ private Q_SLOTS:
     // made it drop.
     void inputMadeDuringACallIsDropped() {
         QFETCH(QString, how);
-        During("RemovePDO", [&] { MakeInput(*dialog_, how); });
+        library_.DuringFirst("RemovePDO", [&] { MakeInput(*dialog_, how); });
         Click(*dialog_, "IDC_REMOVE_PDO");
         Settle();
         // Remove PDO's own calls and nothing in or after them.
@@ -214,7 +205,7 @@ private Q_SLOTS:
     void aCloseDuringACallClosesAfterTheCommand() {
         QFETCH(bool, posted);
         bool openDuring = false;
-        During("RemovePDO", [&] {
+        library_.DuringFirst("RemovePDO", [&] {
             if (posted) {
                 QCoreApplication::postEvent(dialog_, new QCloseEvent);
             } else {

@@ -106,15 +106,6 @@ class WindowSystemInputTest : public QObject {
         return button->mapTo(dialog_, button->rect().center());
     }
 
-    // Runs `during` inside the first call to RemovePDO from now on.
-    void DuringRemovePdo(std::function<void()> during) {
-        library_.duringCall = [during, done = false](const std::string& call) mutable {
-            if (done || call.rfind("RemovePDO(", 0) != 0) return;
-            done = true;
-            during();
-        };
-    }
-
     // Gives Qt time to read and deliver what the window system sent.
     static void Settle() {
         for (int i = 0; i < 5; ++i) QTest::qWait(10);
@@ -153,7 +144,7 @@ private Q_SLOTS:
     }
 
     void aClickHeldDuringTheCallIsDroppedAndOneAfterItRuns() {
-        DuringRemovePdo([this] { other_->Click(*dialog_, RemovePdoButton()); });
+        library_.DuringFirst("RemovePDO", [this] { other_->Click(*dialog_, RemovePdoButton()); });
         other_->Click(*dialog_, RemovePdoButton());
         Settle();
         QCOMPARE(CallsOf("RemovePDO"), size_t{1});
@@ -163,7 +154,7 @@ private Q_SLOTS:
     }
 
     void aCloseHeldDuringTheCallClosesAfterTheCommand() {
-        DuringRemovePdo([this] { other_->Close(*dialog_); });
+        library_.DuringFirst("RemovePDO", [this] { other_->Close(*dialog_); });
         other_->Click(*dialog_, RemovePdoButton());
         Settle();
         QVERIFY(!dialog_->isVisible());

@@ -33,6 +33,20 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+// A combo box's or a list box's strings, by its count, length and text messages; a string too
+// long for the buffer ends the reading.
+std::vector<std::string> Strings(HWND control, UINT getCount, UINT getLength, UINT getText) {
+    std::vector<std::string> strings;
+    const auto count = SendMessageW(control, getCount, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        if (SendMessageW(control, getLength, static_cast<WPARAM>(i), 0) >= 255) break;
+        SendMessageW(control, getText, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        strings.push_back(Narrow(text));
+    }
+    return strings;
+}
+
 }  // namespace
 
 RemoteDialog::RemoteDialog(const std::wstring& program) {
@@ -62,29 +76,13 @@ std::string RemoteDialog::Text(HWND window) const {
 }
 
 std::vector<std::string> RemoteDialog::ComboItems(int id) const {
-    std::vector<std::string> items;
-    const auto count = SendMessageW(Item(id), CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = {};
-        if (SendMessageW(Item(id), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) break;
-        SendMessageW(Item(id), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(Narrow(text));
-    }
-    return items;
+    return Strings(Item(id), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }
 
 int RemoteDialog::ComboSelected(int id) const { return static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }
 
 std::vector<std::string> RemoteDialog::ListLines(int id) const {
-    std::vector<std::string> lines;
-    const auto count = SendMessageW(Item(id), LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = {};
-        if (SendMessageW(Item(id), LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= 255) break;
-        SendMessageW(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        lines.push_back(Narrow(text));
-    }
-    return lines;
+    return Strings(Item(id), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
 }
 
 HWND RemoteDialog::Focus() const {
