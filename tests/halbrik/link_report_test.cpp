@@ -114,21 +114,17 @@ TEST(LinkReport, TheKernelReportsLoopback) {
 // Socket calls that fail the first `failures` times with `error`, then go through.
 int failures = 0;
 int error = 0;
+bool FailsNow() {
+    if (failures == 0) return false;
+    --failures;
+    errno = error;
+    return true;
+}
 ssize_t FailingSend(int fd, const void* data, size_t length, int flags) {
-    if (failures > 0) {
-        --failures;
-        errno = error;
-        return -1;
-    }
-    return send(fd, data, length, flags);
+    return FailsNow() ? -1 : send(fd, data, length, flags);
 }
 ssize_t FailingRecv(int fd, void* data, size_t length, int flags) {
-    if (failures > 0) {
-        --failures;
-        errno = error;
-        return -1;
-    }
-    return recv(fd, data, length, flags);
+    return FailsNow() ? -1 : recv(fd, data, length, flags);
 }
 
 TEST(LinkReport, ASignalDuringTheQueryIsRetriedAndAFailureIsNeverUp) {

@@ -210,18 +210,6 @@ private:
         while (sent_ < cap_ && SendAll(client, block)) sent_ += block.size();
         halbrik::can::CloseSocket(client);
     }
-    static bool SendAll(Socket fd, const std::string& text) {
-        size_t done = 0;
-        while (done < text.size()) {
-            const Transfer out = halbrik::can::SendSome(fd, text.data() + done, text.size() - done);
-            if (out.result == Transfer::Result::Moved && out.bytes > 0) {
-                done += out.bytes;
-            } else if (out.result != Transfer::Result::WouldBlock || !Ready(fd, POLLOUT)) {
-                return false;
-            }
-        }
-        return true;
-    }
 
     std::string element_;
     bool handshake_;

@@ -56,6 +56,14 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // A log on `path` is left out: the bus is the bare transport, and it goes on.
+    static void ExpectNoLogOn(const fs::path& path) {
+        auto inner = std::make_unique<ScriptedTransport>();
+        const halbrik::can::ICanTransport* bare = inner.get();
+        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), path.string(), "can0");
+        EXPECT_EQ(transport.get(), bare) << path;
+        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << path;
+    }
 
     fs::path dir_;
 };
@@ -124,11 +132,7 @@ TEST_F(TrafficLogTest, SlotsShareOneFile) {
 TEST_F(TrafficLogTest, APathThatCannotOpenLeavesTheBusWorkingAndSilent) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    auto inner = std::make_unique<ScriptedTransport>();
-    const halbrik::can::ICanTransport* bare = inner.get();
-    auto transport = halbrik::bus::WithTrafficLog(std::move(inner), (dir_ / "no/such/folder.log").string(), "can0");
-    EXPECT_EQ(transport.get(), bare);
-    EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok);
+    ExpectNoLogOn(dir_ / "no/such/folder.log");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(fs::exists(dir_ / "no"));
@@ -138,13 +142,7 @@ TEST_F(TrafficLogTest, APathThatCannotOpenLeavesTheBusWorkingAndSilent) {
 // A folder or a device in the log's place logs nothing; the bus goes on.
 TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
     fs::create_directory(dir_ / "folder");
-    for (const fs::path& refused : {dir_ / "folder", fs::path("NUL"), fs::path("CONOUT$")}) {
-        auto inner = std::make_unique<ScriptedTransport>();
-        const halbrik::can::ICanTransport* bare = inner.get();
-        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), refused.string(), "can0");
-        EXPECT_EQ(transport.get(), bare) << refused;
-        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << refused;
-    }
+    for (const fs::path& refused : {dir_ / "folder", fs::path("NUL"), fs::path("CONOUT$")}) ExpectNoLogOn(refused);
     halbrik::can::TrafficLog log((dir_ / "new.log").string());
     EXPECT_TRUE(log.IsOpen());
 }
@@ -158,13 +156,8 @@ TEST_F(TrafficLogTest, OnlyARegularFileOrANewOneIsWritten) {
     fs::create_symlink(dir_ / "none.log", dir_ / "dangling.log");
     ASSERT_EQ(mkfifo((dir_ / "fifo.log").c_str(), 0600), 0);
     for (const fs::path& refused : {dir_ / "folder", dir_ / "link.log", dir_ / "dangling.log", dir_ / "fifo.log",
-                                    fs::path("/dev/null")}) {
-        auto inner = std::make_unique<ScriptedTransport>();
-        const halbrik::can::ICanTransport* bare = inner.get();
-        auto transport = halbrik::bus::WithTrafficLog(std::move(inner), refused.string(), "can0");
-        EXPECT_EQ(transport.get(), bare) << refused;
-        EXPECT_EQ(transport->Send(CanFrame{0x601, 0, {}}, 1s), BusResult::Ok) << refused;
-    }
+                                    fs::path("/dev/null")})
+        ExpectNoLogOn(refused);
     EXPECT_EQ(Read(target), "");
     EXPECT_FALSE(fs::exists(dir_ / "none.log"));
 

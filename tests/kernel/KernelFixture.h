@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "HalbrikFixture.h"
 #include "KernelLinks.h"
 #include "VcanDevices.h"
+#include "support/TestSystem.h"
 
 class KernelFixture : public HalbrikFixture {
 protected:
@@ -42,11 +41,7 @@ protected:
     // Well inside the long time-out, even on a loaded single CPU.
     static constexpr std::chrono::milliseconds kAtOnce{kLongTimeoutMs / 2};
 
-    const std::string folder_ = [] {
-        const std::string folder = ::testing::TempDir() + "kernel_" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        return folder;
-    }();
+    const std::string folder_ = NewTempFolder("kernel").string();
 
 private:
     struct LinkUp {

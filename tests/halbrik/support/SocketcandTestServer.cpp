@@ -12,22 +12,6 @@ using halbrik::can::Transfer;
 
 namespace {
 
-// The sockets are non-blocking: a line waits for room, for a bounded time.
-void SendLine(SocketHandle client, const std::string& line) {
-    size_t sent = 0;
-    while (sent < line.size()) {
-        const Transfer out = halbrik::can::SendSome(client, line.data() + sent, line.size() - sent);
-        if (out.result == Transfer::Result::Moved) {
-            sent += out.bytes;
-        } else if (out.result == Transfer::Result::WouldBlock) {
-            pollfd writable{client, POLLOUT, 0};
-            if (halbrik::can::PollSockets(&writable, 1, 1000) <= 0) return;
-        } else if (out.result != Transfer::Result::Interrupted) {
-            return;
-        }
-    }
-}
-
 std::vector<std::string> Words(const std::string& element) {
     std::istringstream in(element);
     std::vector<std::string> words;
@@ -50,6 +34,22 @@ bool ConnectToSelf(SocketHandle listener, const sockaddr_in& address, SocketHand
 }
 
 }  // namespace
+
+bool SendAll(SocketHandle socket, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const Transfer out = halbrik::can::SendSome(socket, text.data() + sent, text.size() - sent);
+        if (out.result == Transfer::Result::Moved && out.bytes > 0) {
+            sent += out.bytes;
+        } else if (out.result == Transfer::Result::WouldBlock) {
+            pollfd writable{socket, POLLOUT, 0};
+            if (halbrik::can::PollSockets(&writable, 1, 5000) <= 0) return false;
+        } else if (out.result != Transfer::Result::Interrupted) {
+            return false;
+        }
+    }
+    return true;
+}
 
 SocketcandTestServer::SocketcandTestServer(Handler handler) : handler_(std::move(handler)) {
     listener_ = halbrik::can::OpenSocket(AF_INET, SOCK_STREAM, 0);
@@ -106,7 +106,7 @@ void SocketcandTestServer::Run() {
             client = accepted;
             pending.clear();
             ++connections_;
-            SendLine(client, "< hi >");
+            SendAll(client, "< hi >");
             continue;
         }
         if (client != kNoSocket && fds[2].revents != 0) {
@@ -135,17 +135,18 @@ void SocketcandTestServer::Serve(SocketHandle client, std::string& pending) {
         Answer(client, Words(element));
     }
 }
+
 void SocketcandTestServer::Answer(SocketHandle client, const std::vector<std::string>& words) {
     if (words.size() == 2 && words[0] == "open") {
-        SendLine(client, refuse_ ? "< error could not open bus >" : "< ok >");
+        SendAll(client, refuse_ ? "< error could not open bus >" : "< ok >");
         return;
     }
     if (words.size() == 1 && words[0] == "rawmode") {
-        SendLine(client, "< ok >");
+        SendAll(client, "< ok >");
         return;
     }
     if (words.size() < 3 || words[0] != "send") {
-        SendLine(client, "< error unknown command >");
+        SendAll(client, "< error unknown command >");
         return;
     }
     CanFrame frame;
@@ -167,5 +168,5 @@ void SocketcandTestServer::Answer(SocketHandle client, const std::vector<std::st
         lines += line;
     }
     // All replies in one write, as a server sends what it has: the client must split them.
-    if (!lines.empty()) SendLine(client, lines);
+    if (!lines.empty()) SendAll(client, lines);
 }

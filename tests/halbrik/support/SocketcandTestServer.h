@@ -49,3 +49,7 @@ private:
     std::atomic<int> connections_{0};
     std::thread thread_;
 };
+
+// Sends all of `text` on a non-blocking socket, each wait for room bounded; false when the peer
+// went away or no room came in time.
+bool SendAll(halbrik::can::SocketHandle socket, const std::string& text);
