@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   can-utils libsocketcan-dev
+  libcli11-dev nlohmann-json3-dev
   fonts-arphic-uming
   xvfb xauth x11-apps imagemagick libxcb1-dev
   dpkg-dev file desktop-file-utils binutils

@@ -1,6 +1,7 @@
 #include "SimulatedBus.h"
 
 #include "Devices.h"
+#include "can/NmtFrame.h"
 
 namespace halbrik::sim {
 
@@ -10,7 +11,10 @@ SimulatedBus::SimulatedBus() {
         auto endpoint = std::make_shared<can::VirtualBus::EndpointId>();
         auto& server = servers_.emplace_back(std::make_unique<sdo::SdoServer>(
             device->NodeId(), *device, [this, endpoint](const can::CanFrame& frame) { bus_.Send(*endpoint, frame); }));
-        *endpoint = bus_.Attach([&server = *server](const can::CanFrame& frame) { server.OnFrame(frame); });
+        *endpoint = bus_.Attach([&server = *server, &device = *device](const can::CanFrame& frame) {
+            if (can::IsNmtFor(frame, device.NodeId())) return device.Command(frame.data[0]);
+            if (device.AnswersSdo()) server.OnFrame(frame);
+        });
     }
 }
 

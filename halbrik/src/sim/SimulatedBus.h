@@ -1,5 +1,6 @@
 // One slot's simulated CAN bus: a virtual bus with the standard devices on it, each answering
-// SDO requests to its node ID. The devices keep their configuration for as long as the bus lives.
+// SDO requests to its node ID and taking the NMT commands that reach it. The devices keep their
+// configuration, stored and present, for as long as the bus lives.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,58 @@
+#include <fstream>
+
+#include "cli/base/MasterSession.h"
+#include "cli/commands/Cli.h"
+#include "cli/commands/Commands.h"
+#include "cli/commands/MissingExports.h"
+#include "cli/plan/DumpReading.h"
+#include "cli/report/DumpReport.h"
+
+namespace cli {
+
+namespace {
+
+// The whole text or nothing: a file is written only once every record has been read.
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, const std::string& version) {
+    if (!HasExports(library, console, "dump")) return exit_status::kUsage;
+    const uint8_t node = inv.nodes.front();
+    DumpReading reading;
+    {
+        MasterSession master(library, inv.slot, inv.baudCode);
+        if (!master.Running()) {
+            reading.node = node;
+            reading.status = master.Status();
+            reading.error = master.Failure();
+        } else {
+            reading = ReadForDump(library, console, master, inv.slot, node, inv.sdoTimeoutMs);
+        }
+    }
+    if (reading.interrupted) {
+        console.Err("orvandel-cli: interrupted; nothing was written\n");
+        return exit_status::kInterrupted;
+    }
+    if (reading.status) {
+        if (inv.json) console.Out(DumpJson(reading));
+        console.Err("orvandel-cli: " + reading.error + "\n");
+        return exit_status::kFailed;
+    }
+    const std::string text = inv.json ? DumpJson(reading) : DumpDcf(reading, {inv.kbps, "orvandel-cli " + version});
+    if (inv.output.empty()) {
+        console.Out(text);
+    } else if (!WriteFile(inv.output, text)) {
+        console.Err("orvandel-cli: " + inv.output + ": cannot be written\n");
+        return exit_status::kFailed;
+    }
+    return exit_status::kOk;
+}
+
+}  // namespace cli
