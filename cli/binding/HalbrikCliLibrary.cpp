@@ -1,9 +1,10 @@
 #include "cli/binding/HalbrikCliLibrary.h"
 
+#include <Halbrik.h>
+#include <HalbrikRecords.h>
+
 #include <algorithm>
 
-#include "Halbrik.h"
-#include "HalbrikRecords.h"
 #include "cli/binding/ExportLookup.h"
 
 namespace cli {

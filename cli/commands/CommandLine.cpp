@@ -40,6 +40,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     app.set_version_flag("--version", "orvandel-cli " + version);
     app.footer(kFooter);
     app.fallthrough();
+    // A path such as /tmp/x.dcf is an argument, on Windows too.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1, 1);
     app.add_option("--slot", slot, "the master module's slot, 0 to 7 (default 0)")->check(CLI::Range(0, 7));
     app.add_option("--rate", kbps, "the bit rate in kbit/s: 10, 20, 50, 125, 250, 500, 800 or 1000 (default 125)")

@@ -4,6 +4,7 @@
 #include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
+#include "cli/dcf/Utf8Path.h"
 #include "cli/plan/DumpReading.h"
 #include "cli/report/DumpReport.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The whole text or nothing: a file is written only once every record has been read.
 bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();

@@ -92,8 +92,7 @@ std::vector<PdoRecords> CheckedPdos(const GivenPdos& given) {
         records.number = key.second;
         for (const auto& [sub, value] : pdo.communication)
             if (sub != 0) records.communication[static_cast<uint8_t>(sub)] = value;  // sub-index 0 is read-only
-        const auto mappingIndex = static_cast<uint16_t>(FirstIndexOf(PdoRecordKind::Mapping, key.first) + key.second - 1);
-        records.mapping = CheckedMapping(mappingIndex, pdo.mapping);
+        records.mapping = CheckedMapping(IndexOf(PdoRecordKind::Mapping, key.first, key.second), pdo.mapping);
         if (!records.communication.empty() || !records.mapping.empty()) pdos.push_back(std::move(records));
     }
     return pdos;

@@ -25,8 +25,8 @@ inline std::optional<PdoRecordAt> PdoRecordOf(uint16_t index) {
                        static_cast<uint8_t>(block / 2), static_cast<uint16_t>(offset % 0x200 + 1)};
 }
 
-inline uint16_t FirstIndexOf(PdoRecordKind kind, uint8_t type) {
-    return static_cast<uint16_t>(0x1400 + 0x400 * type + (kind == PdoRecordKind::Mapping ? 0x200 : 0));
+inline uint16_t IndexOf(PdoRecordKind kind, uint8_t type, uint16_t number) {
+    return static_cast<uint16_t>(0x1400 + 0x400 * type + (kind == PdoRecordKind::Mapping ? 0x200 : 0) + number - 1);
 }
 
 inline uint16_t LastSubIndexOf(PdoRecordKind kind) { return kind == PdoRecordKind::Mapping ? 64 : 6; }

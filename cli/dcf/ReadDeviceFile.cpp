@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/dcf/DeviceFile.h"
+#include "cli/dcf/Utf8Path.h"
 
 namespace cli::dcf {
 
@@ -18,7 +19,7 @@ FileError Problem(const std::string& path, const std::string& message) { return 
 std::variant<DeviceFile, FileError> ReadDeviceFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path file(path);
+    const fs::path file = PathFromUtf8(path);
     const fs::file_status status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) return Problem(path, "no such file");
     if (error) return Problem(path, "cannot be read (" + error.message() + ")");

@@ -26,8 +26,7 @@ ResolvedPdo ResolvedFor(const PdoRecords& pdo, uint8_t node) {
     ResolvedPdo resolved;
     resolved.type = pdo.type;
     resolved.number = pdo.number;
-    const auto communication =
-        static_cast<uint16_t>(FirstIndexOf(PdoRecordKind::Communication, pdo.type) + pdo.number - 1);
+    const uint16_t communication = IndexOf(PdoRecordKind::Communication, pdo.type, pdo.number);
     for (const auto& [sub, value] : pdo.communication) {
         if (!value.value) continue;
         const uint32_t number = ValueFor(value, node, communication, sub);
@@ -38,7 +37,7 @@ ResolvedPdo ResolvedFor(const PdoRecords& pdo, uint8_t node) {
         resolved.communication[sub] = number;
     }
 
-    const auto mapping = static_cast<uint16_t>(FirstIndexOf(PdoRecordKind::Mapping, pdo.type) + pdo.number - 1);
+    const uint16_t mapping = IndexOf(PdoRecordKind::Mapping, pdo.type, pdo.number);
     const auto count = pdo.mapping.find(0);
     if (count == pdo.mapping.end() || !count->second.value) return resolved;
     const uint32_t entries = ValueFor(count->second, node, mapping, 0);

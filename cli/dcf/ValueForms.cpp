@@ -56,7 +56,8 @@ std::variant<Value, std::string> ReadValue(std::string_view text, IntegerType ty
         const std::string_view after = Trimmed(text.substr(at + 7));
         if (before.empty() && after.empty()) number = 0;
         else if (before.empty() && after.front() == '+') number = ReadNumber(Trimmed(after.substr(1)));
-        else if (after.empty() && before.back() == '+') number = ReadNumber(Trimmed(before.substr(0, before.size() - 1)));
+        else if (after.empty() && before.back() == '+')
+            number = ReadNumber(Trimmed(before.substr(0, before.size() - 1)));
     } else {
         std::string_view digits = text;
         if (!digits.empty() && digits.front() == '-') {

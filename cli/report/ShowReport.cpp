@@ -39,7 +39,6 @@ std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool 
             text += "\n";
         }
     }
-    if (reading.status) text += "error: " + reading.error + "\n";
     return text;
 }
 

@@ -4,8 +4,11 @@
  *
  * These are named exports (Halbrik.dll puts them at ordinals from 101 on, which are no contract):
  * a master module's own library may lack them, so a program looks each one up by name (dlsym,
- * GetProcAddress) and does without it when it is missing. Statuses are those of Halbrik.h. Every call but HalbrikNmt needs the node added
- * (AddNode), whose SDO time-out it uses; the last argument is the call flag, 1.
+ * GetProcAddress) and does without it when it is missing. Statuses are those of Halbrik.h. Every
+ * call but HalbrikNmt needs the node added (AddNode), whose SDO time-out it uses; the last
+ * argument is the call flag, 1. A null pointer gives HALBRIK_NULL_POINTER. Once the slot, flag
+ * and pointers pass, *abortCode is set: the device's abort code of the access that failed the
+ * call (not of a write-back), or 0 when there is none.
  */
 #ifndef HALBRIK_RECORDS_H
 #define HALBRIK_RECORDS_H
@@ -52,8 +55,9 @@ enum {
  * record->has rather than failing the call. With HALBRIK_HAS_MAPPING it reads sub-index 0 and
  * entries 1 to the larger of sub-index 0 and `entriesAtLeast` (at most 64); an entry past those in
  * use that the device does not have ends the entries read. So 64 reads every entry the device has.
- * A record the device does not have gives HALBRIK_BAD_PDO_NUMBER. On failure *abortCode holds the
- * device's abort code, or 0 when it gave none.
+ * A sub-index 0 above 64 gives HALBRIK_BAD_ENTRY. A record the device does not have gives
+ * HALBRIK_BAD_PDO_NUMBER. Communication sub-indices are read in order, then the mapping; on
+ * failure the record holds what was read before it.
  */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadPdoRecord(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
                                                        uint16_t want, uint8_t entriesAtLeast,
@@ -68,22 +72,39 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadPdoRecord(uint8_t slot, uint8_t nod
  * mapping is set to 0, the entries written, then sub-index 0 set; the PDO is made valid last, once
  * its mapping is written. When a write fails, what was written is written back, newest first, and
  * the status is the failure's; HALBRIK_DEVICE_LEFT_CHANGED when the write-back fails too. Nothing
- * differing, nothing is written. The 14 operations see the record's new COB-ID from then on.
+ * differing, nothing is written. The 14 operations see the record's new COB-ID from then on (after
+ * a failed write-back, the COB-ID the device is left holding as far as the master knows).
+ *
+ * Refused before anything is read: a COB-ID wider than 11 bits or with bit 29 set
+ * (HALBRIK_RESTRICTED_COB_ID), a valid one that another PDO of the node already uses
+ * (HALBRIK_COB_ID_IN_USE), a transmission type above 255 (HALBRIK_BAD_TX_TYPE), an event timer
+ * above 65535 (HALBRIK_BAD_EVENT_TIMER), another value wider than its sub-index
+ * (HALBRIK_BAD_ARGUMENT), more than 64 entries (HALBRIK_BAD_ENTRY). Refused before anything is
+ * written: a sub-index 0 above 64 on the device, or fewer mapping sub-indices than `entries`
+ * (HALBRIK_BAD_ENTRY); a communication sub-index to be given a value that the device does not
+ * have (HALBRIK_DEVICE_REFUSED).
  */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecord(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
                                                         const HalbrikPdoRecord *record, uint32_t *abortCode,
                                                         uint8_t flag);
 
-/* Reads an object of 1 to 4 bytes, such as 0x1018's identity. */
+/* Reads an object of 1 to 4 bytes, such as 0x1018's identity. A refusal gives
+ * HALBRIK_DEVICE_REFUSED (HALBRIK_WRONG_DEVICE_STATE for 0x08000022) with the device's abort code. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
                                                     uint32_t *value, uint32_t *abortCode, uint8_t flag);
 
-/* Writes an object of `size` bytes (1 to 4), such as "save" (0x65766173) to 0x1010 sub-index 1. */
+/* Writes an object of `size` bytes (1 to 4), such as "save" (0x65766173) to 0x1010 sub-index 1.
+ * Another size, or a value wider than it, gives HALBRIK_BAD_ARGUMENT; refusals are as for
+ * HalbrikReadObject. A write that went out and got no answer gives HALBRIK_DEVICE_LEFT_CHANGED,
+ * as SetPDOTxType's does: the device may hold the new value or the old one. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikWriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
                                                      uint32_t value, uint8_t size, uint32_t *abortCode,
                                                      uint8_t flag);
 
-/* Sends an NMT command to node 1 to 127, or to every node with 0; NMT is not answered. */
+/* Sends an NMT command to node 1 to 127, or to every node with 0: one frame on COB-ID 0x000
+ * (command, node), which no node answers, so HALBRIK_OK says only that it went out. No node need
+ * be added. A command not listed above gives HALBRIK_BAD_ARGUMENT, checked first; then a node
+ * above 127, HALBRIK_BAD_NODE_ID; then the master's state. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikNmt(uint8_t slot, uint8_t node, uint8_t command, uint8_t flag);
 
 #ifdef __cplusplus

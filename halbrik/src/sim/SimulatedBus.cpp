@@ -5,8 +5,10 @@
 
 namespace halbrik::sim {
 
-SimulatedBus::SimulatedBus() {
-    for (DeviceProfile& profile : StandardDevices()) {
+SimulatedBus::SimulatedBus() : SimulatedBus(StandardDevices()) {}
+
+SimulatedBus::SimulatedBus(std::vector<DeviceProfile> profiles) {
+    for (DeviceProfile& profile : profiles) {
         auto& device = devices_.emplace_back(std::make_unique<Device>(std::move(profile)));
         auto endpoint = std::make_shared<can::VirtualBus::EndpointId>();
         auto& server = servers_.emplace_back(std::make_unique<sdo::SdoServer>(
