@@ -32,6 +32,12 @@ for d in libqt6widgets6 qt6-qpa-plugins fonts-arphic-uming; do
   grep -qw "$d" <<<"$depends" || fail "$program does not depend on $d: $depends"
 done
 [ "$(dpkg-deb -f "$dev" Depends)" = "orvandel (= 1.0.0.1)" ] || fail "$dev does not depend on this orvandel"
+# Each package's own summary line, and the rest a paragraph, not verbatim text.
+for p in "$program|CANopen master module set-up" "$dev|CANopen master module library: development files"; do
+  description=$(dpkg-deb -f "${p%%|*}" Description)
+  [ "$(head -n1 <<<"$description")" = "${p#*|}" ] || fail "${p%%|*}'s summary: $(head -n1 <<<"$description")"
+  grep -q '^  ' <<<"$description" && fail "${p%%|*}'s description has verbatim lines: $description"
+done
 echo "package contents and dependencies are as expected"
 echo "  Depends: $depends"
 

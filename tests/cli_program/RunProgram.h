@@ -21,8 +21,17 @@ public:
     bool Send();
 
     // Called by RunProgram.
-    void Started(int64_t child);
-    void Ended();
+    void Started(int64_t child) {
+        std::lock_guard lock(mutex_);
+        child_ = child;
+        ended_ = false;
+        changed_.notify_all();
+    }
+    void Ended() {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
 
 private:
     std::mutex mutex_;
