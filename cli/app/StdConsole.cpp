@@ -20,9 +20,13 @@ void StdConsole::Err(const std::string& text) {
 // Overwritten in place with spaces rather than an escape sequence, which not every console reads.
 void StdConsole::Progress(const std::string& text) {
     if (!progress_) return;
-    std::string line = "\r" + text;
-    if (text.size() < shown_) line += std::string(shown_ - text.size(), ' ') + "\r" + text;
-    if (text.empty()) line = "\r" + std::string(shown_, ' ') + "\r";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+    std::string line = "\r";
+    if (text.size() < shown_) {
+        line.append(shown_, ' ');
+        line += '\r';
+    }
+    line += text;
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     shown_ = text.size();

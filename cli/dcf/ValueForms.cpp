@@ -46,7 +46,9 @@ uint64_t LargestOf(uint8_t size) { return (uint64_t{1} << (8 * std::min<unsigned
 std::string BytesText(uint8_t size) { return std::to_string(size) + (size == 1 ? " byte" : " bytes"); }
 
 std::variant<Value, std::string> ReadValue(std::string_view text, IntegerType type) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted.append(text);
+    quoted += '"';
     Value value;
     std::optional<uint64_t> number;
     bool negative = false;

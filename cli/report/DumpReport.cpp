@@ -34,8 +34,12 @@ std::string SubSection(uint16_t index, unsigned sub) { return BareHex(index) + "
 
 void Variable(std::string& out, uint16_t index, unsigned sub, const std::string& name, const char* dataType,
               const char* access, const std::string& value) {
-    out += "[" + SubSection(index, sub) + "]\n";
-    out += "ParameterName=" + name + "\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+    out += '[';
+    out += SubSection(index, sub);
+    out += "]\nParameterName=";
+    out += name;
+    out += '\n';
     out += "ObjectType=0x7\n";
     out += std::string("DataType=") + dataType + "\n";
     out += std::string("AccessType=") + access + "\n";
@@ -84,8 +88,13 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
     for (const DumpedPdo& pdo : reading.pdos) {
         const std::string number = std::to_string(pdo.number);
         const uint16_t communication = CommunicationIndex(pdo.kind, pdo.number);
-        out += "[" + Section(communication) + "]\n";
-        out += "ParameterName=" + KindName(pdo.kind) + " communication parameter " + number + "\n";
+        out += '[';
+        out += Section(communication);
+        out += "]\nParameterName=";
+        out += KindName(pdo.kind);
+        out += " communication parameter ";
+        out += number;
+        out += '\n';
         out += "ObjectType=0x9\n";
         out += "SubNumber=" + std::to_string(pdo.record.communication.size()) + "\n\n";
         for (const auto& [sub, value] : pdo.record.communication) {
@@ -96,8 +105,13 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
         }
         const uint16_t mapping = MappingIndex(pdo.kind, pdo.number);
         const size_t subs = (pdo.record.entries ? 1 : 0) + pdo.record.mapping.size();
-        out += "[" + Section(mapping) + "]\n";
-        out += "ParameterName=" + KindName(pdo.kind) + " mapping parameter " + number + "\n";
+        out += '[';
+        out += Section(mapping);
+        out += "]\nParameterName=";
+        out += KindName(pdo.kind);
+        out += " mapping parameter ";
+        out += number;
+        out += '\n';
         out += "ObjectType=0x9\n";
         out += "SubNumber=" + std::to_string(subs) + "\n\n";
         if (pdo.record.entries)

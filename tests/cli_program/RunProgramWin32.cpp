@@ -105,6 +105,18 @@ std::wstring ProgramPath(const std::string& program) {
     return path;
 }
 
+// A console's Ctrl-Break reaches only processes attached to the sender's console: one made here
+// when this process has none (as under ctest), its standard handles left where they pointed.
+void ShareAConsole() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!AllocConsole()) return;
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+}
+
 }  // namespace
 
 bool Interruption::Send() {
@@ -141,7 +153,10 @@ ProgramRun RunProgram(const ProgramCall& call) {
     startup.hStdError = err.Handle();
     PROCESS_INFORMATION process{};
     DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    if (call.interruption) flags |= CREATE_NEW_PROCESS_GROUP;
+    if (call.interruption) {
+        ShareAConsole();
+        flags |= CREATE_NEW_PROCESS_GROUP;
+    }
     const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
                                         environment.data(), nullptr, &startup, &process);
     CloseHandle(input);

@@ -68,26 +68,41 @@ TEST_F(ApplyFaults, AWriteRefusedPartWayFailsTheNodeAtWriteAndWritesTheRefusedPd
     EXPECT_EQ(device.txPdos[3].eventTimer, 0);
     EXPECT_EQ(device.txPdos[3].entriesInUse, 0);
 
-    const ProgramRun text = Run(server.Setting(), {"apply", ExamplePath(), "1"});
-    EXPECT_EQ(text.exitStatus, 1);
-    EXPECT_NE(text.out.find("node 1: failed at write: TxPDO 4 (0x1803, 0x1A03) could not be written"), std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("  partial: the node holds some of the file's changes and not others\n"), std::string::npos);
+    // Run again, the node is asked only for what it still lacks, and holds none of that.
+    const ProgramRun again = Run(server.Setting(), {"apply", ExamplePath(), "1"});
+    EXPECT_EQ(again.exitStatus, 1);
+    EXPECT_EQ(again.out,
+              "node 1: failed at write: " + node["error"].get<std::string>() +
+                  "\n"
+                  "  0x1803 sub 2: 255 -> 254  not done\n"
+                  "  0x1803 sub 5: 0 -> 1000  not done\n"
+                  "  0x1A03 sub 0: 0 -> 2  not done\n"
+                  "  0x1A03 sub 1: 0x0 -> 0x64010110  not done\n"
+                  "  0x1A03 sub 2: 0x0 -> 0x64010210  not done\n"
+                  "1 node: 0 changed, 0 unchanged, 1 failed, 0 not worked\n");
 }
 
 // Node 1 answers its first write and then nothing: its SDO time-out (kept short) ends the node,
 // and node 2, a twin, is worked as if nothing had happened.
-TEST_F(ApplyFaults, ANodeGoneSilentPartWayFailsAndTheNextNodeIsStillWorked) {
-    GatewayServer server(IoModuleTwins(2));
-    auto silent = std::make_shared<bool>(false);
-    server.SetFault([silent](const CanFrame& sent, std::vector<CanFrame>& replies) {
-        (void)replies;
-        if (!ToNode(sent, 1) && !IsNmt(sent, 0x80, 1)) return false;
-        if (*silent) return true;
-        *silent = IsDownload(sent);
-        return false;
-    });
-    const ProgramRun run = Run(server.Setting(), {"--timeout", "40", "--json", "apply", ExamplePath(), "1,2"});
+class SilentNode : public CliProgramTest {
+protected:
+    SilentNode() {
+        auto silent = std::make_shared<bool>(false);
+        server.SetFault([silent](const CanFrame& sent, std::vector<CanFrame>&) {
+            if (!ToNode(sent, 1)) return false;
+            if (*silent) return true;
+            *silent = IsDownload(sent);
+            return false;
+        });
+    }
+
+    ProgramRun Apply() { return Run(server.Setting(), {"--timeout", "40", "--json", "apply", ExamplePath(), "1,2"}); }
+
+    GatewayServer server{IoModuleTwins(2)};
+};
+
+TEST_F(SilentNode, FailsAtWriteWithWhatItMayHoldUnknownAndTheNextNodeIsStillWorked) {
+    const ProgramRun run = Apply();
     EXPECT_EQ(run.exitStatus, 1) << Shown(run);
     const nlohmann::json report = Json(run);
     ASSERT_EQ(report["nodes"].size(), 2u);
@@ -96,14 +111,18 @@ TEST_F(ApplyFaults, ANodeGoneSilentPartWayFailsAndTheNextNodeIsStillWorked) {
     EXPECT_EQ(lost["step"], "write");
     EXPECT_TRUE(lost["status"] == 7 || lost["status"] == 27) << lost.dump();
     const std::string error = lost["error"];
-    EXPECT_NE(error.find("RxPDO 4 (0x1403, 0x1603) could not be written: "), std::string::npos) << error;
-    EXPECT_TRUE(error.find("HALBRIK_NO_ANSWER") != std::string::npos ||
-                error.find("HALBRIK_DEVICE_LEFT_CHANGED") != std::string::npos)
+    EXPECT_EQ(error.rfind("RxPDO 4 (0x1403, 0x1603) could not be written: ", 0), 0u) << error;
+    EXPECT_TRUE(error.find("HALBRIK_NO_ANSWER (7)") != std::string::npos ||
+                error.find("HALBRIK_DEVICE_LEFT_CHANGED (27)") != std::string::npos)
         << error;
-    // The write-back could not reach the node either, so what it holds of RxPDO 4 is unknown.
+    // Neither the write-back nor a read reached the node: what it holds of RxPDO 4 is unknown.
+    EXPECT_EQ(lost["partial"], true);
     for (const auto& change : lost["changes"]) {
-        if (change["index"] == 0x1603) EXPECT_TRUE(change["done"].is_null() || change["done"] == false) << change.dump();
-        else EXPECT_EQ(change["done"], false) << change.dump();
+        if (change["index"] == 0x1603) {
+            EXPECT_TRUE(change["done"].is_null()) << change.dump();
+        } else {
+            EXPECT_EQ(change["done"], false) << change.dump();
+        }
     }
     const nlohmann::json& next = report["nodes"][1];
     EXPECT_EQ(next["result"], "changed");
@@ -113,21 +132,26 @@ TEST_F(ApplyFaults, ANodeGoneSilentPartWayFailsAndTheNextNodeIsStillWorked) {
     EXPECT_EQ(server.Device(1).txPdos[0].eventTimer, 0);
 }
 
-#if !defined(_WIN32)
+// The operator must learn that the node stopped answering, not only that it may hold part of it.
+TEST_F(SilentNode, TheReportSaysTheNodeDidNotAnswer) {
+    const nlohmann::json report = Json(Apply());
+    const std::string error = report["nodes"][0]["error"];
+    EXPECT_NE(error.find("did not answer"), std::string::npos) << error;
+}
+
 // Ctrl-C during node 1's first write: the record under way is finished, nothing is sent after
 // it, the report tells what was done and what not, and the program ends with 130.
 TEST_F(ApplyFaults, AnInterruptionFinishesTheCallUnderWaySendsNothingMoreAndReportsWhatWasDone) {
-    GatewayServer server(IoModuleTwins(3));
     Interruption interruption;
-    auto signalled = std::make_shared<bool>(false);
+    GatewayServer server(IoModuleTwins(3));
+    // Read by this thread once the program has ended.
+    auto signalled = std::make_shared<int>(0);
     server.SetFault([&interruption, signalled](const CanFrame& sent, std::vector<CanFrame>&) {
-        if (!*signalled && IsDownload(sent)) {
-            *signalled = true;
-            EXPECT_TRUE(interruption.Send());
-        }
+        if (*signalled == 0 && IsDownload(sent)) *signalled = interruption.Send() ? 1 : -1;
         return false;
     });
     const ProgramRun run = Run(server.Setting(), {"--json", "apply", ExamplePath(), "1-3"}, &interruption);
+    EXPECT_EQ(*signalled, 1) << "the signal was not sent";
     EXPECT_EQ(run.exitStatus, 130) << Shown(run);
     const nlohmann::json report = Json(run);
     EXPECT_EQ(report["ok"], false);
@@ -164,6 +188,5 @@ TEST_F(ApplyFaults, AnInterruptionFinishesTheCallUnderWaySendsNothingMoreAndRepo
     EXPECT_EQ(device.txPdos[0].eventTimer, 0);
     EXPECT_EQ(server.Device(2).rxPdos[3].entriesInUse, 0);
 }
-#endif
 
 }  // namespace

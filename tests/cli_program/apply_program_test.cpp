@@ -13,6 +13,8 @@ struct Bus {
     bool socketcand;
 };
 
+void PrintTo(const Bus& bus, std::ostream* out) { *out << bus.name; }
+
 class ApplyOnEitherBus : public CliProgramTest, public ::testing::WithParamInterface<Bus> {
 protected:
     std::string Setting() const { return GetParam().socketcand ? server.Setting() : kSimulated; }
@@ -79,7 +81,7 @@ TEST_P(ApplyOnEitherBus, DryRunListsTheDifferencesAndSendsNoWriteAndNoNmt) {
     const nlohmann::json& node = report["nodes"][0];
     EXPECT_EQ(node["result"], "would-change");
     EXPECT_EQ(ChangedSubs(node), kExampleChanges);
-    for (const auto& change : node["changes"]) EXPECT_TRUE(change["done"].is_null()) << change.dump();
+    for (const auto& change : node["changes"]) EXPECT_EQ(change["done"], false) << change.dump();
 
     const ProgramRun text = Run(Setting(), {"apply", "--dry-run", file, "1"});
     EXPECT_EQ(text.exitStatus, 0);
@@ -133,10 +135,12 @@ TEST_P(ApplyOnEitherBus, AFileForAnotherDeviceFailsTheNodeAtIdentityUnlessTheChe
     const ProgramRun skipped = Run(Setting(), {"apply", "--ignore-identity", file, "1"});
     EXPECT_EQ(skipped.exitStatus, 0) << Shown(skipped);
     EXPECT_NE(skipped.out.find("node 1: changed, read back\n"), std::string::npos) << skipped.out;
-    if (Watched()) EXPECT_EQ(server.Device(1).txPdos[0].eventTimer, 500);
+    if (Watched()) {
+        EXPECT_EQ(server.Device(1).txPdos[0].eventTimer, 500);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, ApplyOnEitherBus, ::testing::Values(Bus{"simulated", false}, Bus{"socketcand", true}),
-                         [](const ::testing::TestParamInfo<Bus>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Bus>& bus) { return std::string(bus.param.name); });
 
 }  // namespace

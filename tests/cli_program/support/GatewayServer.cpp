@@ -53,7 +53,7 @@ uint64_t GatewayServer::BusFrames() {
     return bus_.Bus().Frames();
 }
 
-const halbrik::Device* GatewayServer::Find(uint8_t node) const {
+halbrik::Device* GatewayServer::Find(uint8_t node) const {
     for (const auto& device : bus_.Devices())
         if (device->NodeId() == node) return device.get();
     throw std::out_of_range("no simulated device " + std::to_string(node));
@@ -67,4 +67,9 @@ halbrik::DeviceProfile GatewayServer::Device(uint8_t node) const {
 halbrik::NmtState GatewayServer::State(uint8_t node) const {
     std::lock_guard lock(mutex_);
     return Find(node)->State();
+}
+
+void GatewayServer::Command(uint8_t node, uint8_t command) {
+    std::lock_guard lock(mutex_);
+    Find(node)->Command(command);
 }

@@ -38,10 +38,12 @@ public:
 
     halbrik::DeviceProfile Device(uint8_t node) const;
     halbrik::NmtState State(uint8_t node) const;
+    // An NMT command given to the device directly, as if from another master.
+    void Command(uint8_t node, uint8_t command);
 
 private:
     void Handle(const CanFrame& sent, std::vector<CanFrame>& replies);
-    const halbrik::Device* Find(uint8_t node) const;
+    halbrik::Device* Find(uint8_t node) const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable sentMore_;
