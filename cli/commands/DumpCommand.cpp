@@ -4,6 +4,7 @@
 #include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
+#include "cli/commands/WithMaster.h"
 #include "cli/dcf/Utf8Path.h"
 #include "cli/plan/DumpReading.h"
 #include "cli/report/DumpReport.h"
@@ -26,17 +27,9 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, const std::string& version) {
     if (!HasExports(library, console, "dump")) return exit_status::kUsage;
     const uint8_t node = inv.nodes.front();
-    DumpReading reading;
-    {
-        MasterSession master(library, inv.slot, inv.baudCode);
-        if (!master.Running()) {
-            reading.node = node;
-            reading.status = master.Status();
-            reading.error = master.Failure();
-        } else {
-            reading = ReadForDump(library, console, master, inv.slot, node, inv.sdoTimeoutMs);
-        }
-    }
+    const DumpReading reading = WithMaster<DumpReading>(library, inv, node, [&](MasterSession& master) {
+        return ReadForDump(library, console, master, inv.slot, node, inv.sdoTimeoutMs);
+    });
     if (reading.interrupted) {
         console.Err("orvandel-cli: interrupted; nothing was written\n");
         return exit_status::kInterrupted;

@@ -3,6 +3,7 @@
 #include "cli/base/MasterSession.h"
 #include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
+#include "cli/commands/WithMaster.h"
 #include "cli/dcf/DeviceFile.h"
 #include "cli/plan/ShowReading.h"
 #include "cli/report/ShowReport.h"
@@ -21,19 +22,12 @@ int RunShow(const Invocation& inv, ICliLibrary& library, IConsole& console) {
         names = std::get<dcf::DeviceFile>(read).names;
     }
     const uint8_t node = inv.nodes.front();
-    ShowReading reading;
-    {
-        MasterSession master(library, inv.slot, inv.baudCode);
-        if (!master.Running()) {
-            reading.node = node;
-            reading.status = master.Status();
-            reading.error = master.Failure();
-        } else {
-            console.Progress("node " + std::to_string(node) + ": reading");
-            reading = ReadForShow(library, master, inv.slot, node, inv.sdoTimeoutMs);
-            console.Progress("");
-        }
-    }
+    const ShowReading reading = WithMaster<ShowReading>(library, inv, node, [&](MasterSession& master) {
+        console.Progress("node " + std::to_string(node) + ": reading");
+        ShowReading read = ReadForShow(library, master, inv.slot, node, inv.sdoTimeoutMs);
+        console.Progress("");
+        return read;
+    });
     if (inv.json) {
         console.Out(ShowJson(reading, names, withNames));
     } else {

@@ -47,6 +47,17 @@ void Variable(std::string& out, uint16_t index, unsigned sub, const std::string&
     out += "ParameterValue=" + value + "\n\n";
 }
 
+// A record's own section; its sub-indices follow as sections of their own.
+void Record(std::string& out, uint16_t index, const std::string& name, size_t subs) {
+    out += '[';
+    out += Section(index);
+    out += "]\nParameterName=";
+    out += name;
+    out += "\nObjectType=0x9\nSubNumber=";
+    out += std::to_string(subs);
+    out += "\n\n";
+}
+
 std::string KindName(PdoKind kind) { return kind == PdoKind::Rx ? "RPDO" : "TPDO"; }
 
 }  // namespace
@@ -88,15 +99,8 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
     for (const DumpedPdo& pdo : reading.pdos) {
         const std::string number = std::to_string(pdo.number);
         const uint16_t communication = CommunicationIndex(pdo.kind, pdo.number);
-        out += '[';
-        out += Section(communication);
-        out += "]\nParameterName=";
-        out += KindName(pdo.kind);
-        out += " communication parameter ";
-        out += number;
-        out += '\n';
-        out += "ObjectType=0x9\n";
-        out += "SubNumber=" + std::to_string(pdo.record.communication.size()) + "\n\n";
+        Record(out, communication, KindName(pdo.kind) + " communication parameter " + number,
+               pdo.record.communication.size());
         for (const auto& [sub, value] : pdo.record.communication) {
             if (sub >= std::size(kCommunicationSubs)) continue;
             const SubEntry& entry = kCommunicationSubs[sub];
@@ -105,15 +109,7 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
         }
         const uint16_t mapping = MappingIndex(pdo.kind, pdo.number);
         const size_t subs = (pdo.record.entries ? 1 : 0) + pdo.record.mapping.size();
-        out += '[';
-        out += Section(mapping);
-        out += "]\nParameterName=";
-        out += KindName(pdo.kind);
-        out += " mapping parameter ";
-        out += number;
-        out += '\n';
-        out += "ObjectType=0x9\n";
-        out += "SubNumber=" + std::to_string(subs) + "\n\n";
+        Record(out, mapping, KindName(pdo.kind) + " mapping parameter " + number, subs);
         if (pdo.record.entries)
             Variable(out, mapping, 0, "Number of mapped objects", "0x0005", "rw",
                      std::to_string(*pdo.record.entries));

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
-// Interrupts the child while it runs, from another thread, as Ctrl-C would: SIGINT on POSIX, a
-// console Ctrl-Break on Windows (the child then runs in a process group of its own).
+// Interrupts the child while it runs, from another thread, as Ctrl-C would: SIGINT on POSIX; on
+// Windows Ctrl-C on a console that only this process and its children share, made when this
+// process's output goes to files or pipes (as under ctest), else none is sent.
 class Interruption {
 public:
+    // Whether one can be sent from this process.
+    static bool Possible();
+
     // Waits, bounded, for the child to have been started; false when none runs or the signal
     // could not be sent.
     bool Send();

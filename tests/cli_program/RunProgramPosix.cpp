@@ -97,6 +97,8 @@ bool WaitUntil(pid_t child, Clock::time_point deadline, int& status) {
 
 }  // namespace
 
+bool Interruption::Possible() { return true; }
+
 bool Interruption::Send() {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, std::chrono::seconds(10), [this] { return child_ != 0 || ended_; });

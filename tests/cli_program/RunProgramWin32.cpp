@@ -48,8 +48,9 @@ std::wstring EnvironmentBlock(const ProgramCall& call) {
             const std::wstring text = entry;
             // "=C:=C:\..." and the like keep the drives' folders: names begin after the first '='.
             const std::wstring name = Upper(text.substr(0, text.find(L'=', 1)));
-            const bool replaced = std::any_of(call.environment.begin(), call.environment.end(),
-                                              [&](const auto& variable) { return Upper(Wide(variable.first)) == name; });
+            const bool replaced =
+                std::any_of(call.environment.begin(), call.environment.end(),
+                            [&](const auto& variable) { return Upper(Wide(variable.first)) == name; });
             if (!replaced) entries.push_back(text);
         }
         FreeEnvironmentStringsW(block);
@@ -72,8 +73,9 @@ public:
         wchar_t name[MAX_PATH + 1] = {};
         if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"run", 0, name) == 0) return;
         SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        handle_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        handle_ =
+            CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     }
     ~CaptureFile() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -105,25 +107,41 @@ std::wstring ProgramPath(const std::string& program) {
     return path;
 }
 
-// A console's Ctrl-Break reaches only processes attached to the sender's console: one made here
-// when this process has none (as under ctest), its standard handles left where they pointed.
-void ShareAConsole() {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (!AllocConsole()) return;
-    SetStdHandle(STD_INPUT_HANDLE, in);
-    SetStdHandle(STD_OUTPUT_HANDLE, out);
-    SetStdHandle(STD_ERROR_HANDLE, err);
+BOOL WINAPI KeepRunning(DWORD event) { return event == CTRL_C_EVENT; }
+
+bool IsConsole(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// Ctrl-C reaches every process attached to the sender's console (Wine sends Ctrl-Break to no
+// single process group), so the children share a console of this process's own, on which this
+// process lets Ctrl-C pass. Not where this process writes to a console: the user's shell is on it.
+bool PrivateConsole() {
+    static const bool made = [] {
+        if (IsConsole(STD_OUTPUT_HANDLE) || IsConsole(STD_ERROR_HANDLE)) return false;
+        const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+        FreeConsole();
+        if (!AllocConsole()) return false;
+        SetStdHandle(STD_INPUT_HANDLE, in);
+        SetStdHandle(STD_OUTPUT_HANDLE, out);
+        SetStdHandle(STD_ERROR_HANDLE, err);
+        return SetConsoleCtrlHandler(KeepRunning, TRUE) != 0;
+    }();
+    return made;
 }
 
 }  // namespace
 
+bool Interruption::Possible() { return PrivateConsole(); }
+
 bool Interruption::Send() {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, std::chrono::seconds(10), [this] { return child_ != 0 || ended_; });
-    if (child_ == 0 || ended_) return false;
-    return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(child_)) != 0;
+    if (child_ == 0 || ended_ || !PrivateConsole()) return false;
+    return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
 }
 
 ProgramRun RunProgram(const ProgramCall& call) {
@@ -131,10 +149,9 @@ ProgramRun RunProgram(const ProgramCall& call) {
     CaptureFile out;
     CaptureFile err;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
-                               nullptr);
-    if (out.Handle() == INVALID_HANDLE_VALUE || err.Handle() == INVALID_HANDLE_VALUE ||
-        input == INVALID_HANDLE_VALUE) {
+    HANDLE input =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+    if (out.Handle() == INVALID_HANDLE_VALUE || err.Handle() == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE) {
         if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
         run.err = "no capture files";
         return run;
@@ -152,13 +169,10 @@ ProgramRun RunProgram(const ProgramCall& call) {
     startup.hStdOutput = out.Handle();
     startup.hStdError = err.Handle();
     PROCESS_INFORMATION process{};
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-    if (call.interruption) {
-        ShareAConsole();
-        flags |= CREATE_NEW_PROCESS_GROUP;
-    }
-    const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                                        environment.data(), nullptr, &startup, &process);
+    // Before the child starts, so that it is attached to the console.
+    if (call.interruption) PrivateConsole();
+    const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process);
     CloseHandle(input);
     if (!created) {
         run.err = "CreateProcessW failed: " + std::to_string(GetLastError());

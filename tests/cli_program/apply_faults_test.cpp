@@ -1,5 +1,6 @@
 // apply over socketcand when a node fails part-way: a refused write, a node gone silent, and the
 // operator's Ctrl-C. The gateway's fault answers in the devices' place and sees every frame.
+#include <atomic>
 #include <memory>
 
 #include "CliProgramFixture.h"
@@ -71,15 +72,14 @@ TEST_F(ApplyFaults, AWriteRefusedPartWayFailsTheNodeAtWriteAndWritesTheRefusedPd
     // Run again, the node is asked only for what it still lacks, and holds none of that.
     const ProgramRun again = Run(server.Setting(), {"apply", ExamplePath(), "1"});
     EXPECT_EQ(again.exitStatus, 1);
-    EXPECT_EQ(again.out,
-              "node 1: failed at write: " + node["error"].get<std::string>() +
-                  "\n"
-                  "  0x1803 sub 2: 255 -> 254  not done\n"
-                  "  0x1803 sub 5: 0 -> 1000  not done\n"
-                  "  0x1A03 sub 0: 0 -> 2  not done\n"
-                  "  0x1A03 sub 1: 0x0 -> 0x64010110  not done\n"
-                  "  0x1A03 sub 2: 0x0 -> 0x64010210  not done\n"
-                  "1 node: 0 changed, 0 unchanged, 1 failed, 0 not worked\n");
+    EXPECT_EQ(again.out, "node 1: failed at write: " + node["error"].get<std::string>() +
+                             "\n"
+                             "  0x1803 sub 2: 255 -> 254  not done\n"
+                             "  0x1803 sub 5: 0 -> 1000  not done\n"
+                             "  0x1A03 sub 0: 0 -> 2  not done\n"
+                             "  0x1A03 sub 1: 0x0 -> 0x64010110  not done\n"
+                             "  0x1A03 sub 2: 0x0 -> 0x64010210  not done\n"
+                             "1 node: 0 changed, 0 unchanged, 1 failed, 0 not worked\n");
 }
 
 // Node 1 answers its first write and then nothing: its SDO time-out (kept short) ends the node,
@@ -142,10 +142,10 @@ TEST_F(SilentNode, TheReportSaysTheNodeDidNotAnswer) {
 // Ctrl-C during node 1's first write: the record under way is finished, nothing is sent after
 // it, the report tells what was done and what not, and the program ends with 130.
 TEST_F(ApplyFaults, AnInterruptionFinishesTheCallUnderWaySendsNothingMoreAndReportsWhatWasDone) {
+    if (!Interruption::Possible()) GTEST_SKIP() << "no console of this process's own for Ctrl-C: its output is on one";
     Interruption interruption;
     GatewayServer server(IoModuleTwins(3));
-    // Read by this thread once the program has ended.
-    auto signalled = std::make_shared<int>(0);
+    auto signalled = std::make_shared<std::atomic<int>>(0);
     server.SetFault([&interruption, signalled](const CanFrame& sent, std::vector<CanFrame>&) {
         if (*signalled == 0 && IsDownload(sent)) *signalled = interruption.Send() ? 1 : -1;
         return false;

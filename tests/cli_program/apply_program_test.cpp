@@ -24,9 +24,9 @@ protected:
 };
 
 // The example's ten sub-indices that the I/O module holds otherwise at start.
-const std::vector<std::pair<int, int>> kExampleChanges = {
-    {0x1603, 0}, {0x1603, 1}, {0x1603, 2}, {0x1800, 2}, {0x1800, 5},
-    {0x1803, 2}, {0x1803, 5}, {0x1A03, 0}, {0x1A03, 1}, {0x1A03, 2}};
+const std::vector<std::pair<int, int>> kExampleChanges = {{0x1603, 0}, {0x1603, 1}, {0x1603, 2}, {0x1800, 2},
+                                                          {0x1800, 5}, {0x1803, 2}, {0x1803, 5}, {0x1A03, 0},
+                                                          {0x1A03, 1}, {0x1A03, 2}};
 
 std::vector<std::pair<int, int>> ChangedSubs(const nlohmann::json& node) {
     std::vector<std::pair<int, int>> subs;
@@ -49,14 +49,16 @@ TEST_P(ApplyOnEitherBus, ReportsEveryChangeDoneAndReadBackThenASecondRunFindsThe
     EXPECT_FALSE(node.contains("error"));
     EXPECT_EQ(ChangedSubs(node), kExampleChanges);
     for (const auto& change : node["changes"]) EXPECT_EQ(change["done"], true) << change.dump();
-    EXPECT_EQ(node["changes"][4], (nlohmann::json{{"index", 0x1800}, {"sub", 5}, {"from", 0}, {"to", 500}, {"done", true}}));
+    EXPECT_EQ(node["changes"][4],
+              (nlohmann::json{{"index", 0x1800}, {"sub", 5}, {"from", 0}, {"to", 500}, {"done", true}}));
     EXPECT_EQ(node["changes"][8]["to"], 0x64010110);
 
     const size_t framesBefore = server.Sent().size();
     const ProgramRun second = Run(Setting(), {"apply", file, "1"});
     ASSERT_EQ(second.exitStatus, 0) << Shown(second);
     if (Watched()) {
-        EXPECT_EQ(second.out, "node 1: unchanged, it holds the file\n1 node: 0 changed, 1 unchanged, 0 failed, 0 not worked\n");
+        EXPECT_EQ(second.out,
+                  "node 1: unchanged, it holds the file\n1 node: 0 changed, 1 unchanged, 0 failed, 0 not worked\n");
         const std::vector<CanFrame> sent = server.Sent();
         for (size_t i = framesBefore; i < sent.size(); ++i) EXPECT_FALSE(IsDownload(sent[i]) || IsNmt(sent[i]));
         const halbrik::DeviceProfile device = server.Device(1);
@@ -74,7 +76,8 @@ TEST_P(ApplyOnEitherBus, ReportsEveryChangeDoneAndReadBackThenASecondRunFindsThe
 // node holds what it held.
 TEST_P(ApplyOnEitherBus, DryRunListsTheDifferencesAndSendsNoWriteAndNoNmt) {
     const std::string file = ExamplePath();
-    const ProgramRun dry = Run(Setting(), {"--json", "apply", "--dry-run", "--pre-operational", "--start", "--store", file, "1"});
+    const ProgramRun dry =
+        Run(Setting(), {"--json", "apply", "--dry-run", "--pre-operational", "--start", "--store", file, "1"});
     ASSERT_EQ(dry.exitStatus, 0) << Shown(dry);
     const nlohmann::json report = Json(dry);
     EXPECT_EQ(report["ok"], true);
@@ -131,7 +134,8 @@ TEST_P(ApplyOnEitherBus, AFileForAnotherDeviceFailsTheNodeAtIdentityUnlessTheChe
             EXPECT_EQ(server.Device(1).txPdos[0].eventTimer, 0);
         }
     }
-    const std::string file = WriteFile("other.dcf", Replaced(Example(), "ProductNumber=0x00000401", "ProductNumber=0x00000499"));
+    const std::string file =
+        WriteFile("other.dcf", Replaced(Example(), "ProductNumber=0x00000401", "ProductNumber=0x00000499"));
     const ProgramRun skipped = Run(Setting(), {"apply", "--ignore-identity", file, "1"});
     EXPECT_EQ(skipped.exitStatus, 0) << Shown(skipped);
     EXPECT_NE(skipped.out.find("node 1: changed, read back\n"), std::string::npos) << skipped.out;

@@ -32,9 +32,9 @@ TEST_F(DumpRoundTrip, TheDumpOfAnAppliedNodeAppliedToFreshDevicesAndToATwinGives
     EXPECT_EQ(printed.out, dump) << "-o writes what standard output gets";
 
     // Valid COB-IDs as the node ID plus the base; not valid ones as they are.
-    const std::pair<const char*, const char*> cobIds[] = {
-        {"1400sub1", "$NODEID+0x200"}, {"1403sub1", "$NODEID+0x500"}, {"1800sub1", "$NODEID+0x180"},
-        {"1803sub1", "$NODEID+0x480"}, {"1404sub1", "0x80000000"},    {"1804sub1", "0x80000000"}};
+    const std::pair<const char*, const char*> cobIds[] = {{"1400sub1", "$NODEID+0x200"}, {"1403sub1", "$NODEID+0x500"},
+                                                          {"1800sub1", "$NODEID+0x180"}, {"1803sub1", "$NODEID+0x480"},
+                                                          {"1404sub1", "0x80000000"},    {"1804sub1", "0x80000000"}};
     for (const auto& [section, value] : cobIds) EXPECT_EQ(ValueIn(dump, section), value) << section;
     EXPECT_EQ(ValueIn(dump, "1800sub5"), "500");
     EXPECT_EQ(ValueIn(dump, "1A03sub1"), "0x64010110");

@@ -14,13 +14,21 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     {"missing file", {"apply", "{file}", "1"}, nullptr, "missing.dcf: no such file"},
-    {"value not a number", {"apply", "{file}", "1"}, "[1800sub5]\nParameterValue=zz\n",
+    {"value not a number",
+     {"apply", "{file}", "1"},
+     "[1800sub5]\nParameterValue=zz\n",
      ":2: 0x1800 sub-index 5: ParameterValue \"zz\" is not a number"},
-    {"section not closed", {"apply", "{file}", "1"}, "[1800sub5\nParameterValue=5\n",
+    {"section not closed",
+     {"apply", "{file}", "1"},
+     "[1800sub5\nParameterValue=5\n",
      ":1: section name without its closing ]"},
-    {"no PDO in the file", {"apply", "{file}", "1"}, "[DeviceInfo]\nVendorNumber=0x4F2\n",
+    {"no PDO in the file",
+     {"apply", "{file}", "1"},
+     "[DeviceInfo]\nVendorNumber=0x4F2\n",
      "nothing to apply: the file gives no PDO record a value"},
-    {"COB-ID too wide for one node", {"apply", "{file}", "1,20"}, "[1800sub1]\nParameterValue=$NODEID+0x7F0\n",
+    {"COB-ID too wide for one node",
+     {"apply", "{file}", "1,20"},
+     "[1800sub1]\nParameterValue=$NODEID+0x7F0\n",
      "COB-ID 0x00000804 for node 20"},
     {"unknown option", {"apply", "--bogus", "{example}", "1"}, nullptr, "--bogus"},
     {"unknown global option", {"--bogus", "show", "1"}, nullptr, "--bogus"},
@@ -40,10 +48,10 @@ TEST_F(NothingSent, BadUsageOrABadFileEndsWith2BeforeTheBusIsOpened) {
     const std::string example = ExamplePath();
     for (const BadInput& c : kBadInputs) {
         SCOPED_TRACE(c.name);
-        const std::string file =
-            c.file ? WriteFile("case.dcf", c.file) : (folder / "missing.dcf").string();
+        const std::string file = c.file ? WriteFile("case.dcf", c.file) : (folder / "missing.dcf").string();
         std::vector<std::string> args;
-        for (const std::string& arg : c.args) args.push_back(arg == "{file}" ? file : arg == "{example}" ? example : arg);
+        for (const std::string& arg : c.args)
+            args.push_back(arg == "{file}" ? file : arg == "{example}" ? example : arg);
         for (const std::string& bus : {server.Setting(), std::string(kSimulated)}) {
             const ProgramRun run = Run(bus, args);
             EXPECT_EQ(run.exitStatus, 2) << Shown(run);
@@ -86,7 +94,8 @@ TEST_F(NothingSent, ABusThatCannotBeOpenedFailsWith1AndEveryNodeIsNotWorked) {
     const ProgramRun text = Run(unopenable, {"apply", "--dry-run", ExamplePath(), "1"});
     EXPECT_EQ(text.exitStatus, 1);
     EXPECT_EQ(text.out.rfind(reason, 0), 0u) << text.out;
-    EXPECT_NE(text.out.find("1 node: 0 would change, 0 unchanged, 0 failed, 1 not worked\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1 node: 0 would change, 0 unchanged, 0 failed, 1 not worked\n"), std::string::npos)
+        << text.out;
     for (const char* command : {"show", "dump"}) {
         const ProgramRun other = Run(unopenable, {command, "1"});
         EXPECT_EQ(other.exitStatus, 1) << command;

@@ -7,7 +7,8 @@
 GatewayServer::GatewayServer() : GatewayServer(halbrik::StandardDevices()) {}
 
 GatewayServer::GatewayServer(std::vector<halbrik::DeviceProfile> devices)
-    : bus_(std::move(devices)), port_(bus_.Bus()),
+    : bus_(std::move(devices)),
+      port_(bus_.Bus()),
       server_([this](const CanFrame& sent, std::vector<CanFrame>& replies) { Handle(sent, replies); }) {}
 
 std::string GatewayServer::Setting() const {

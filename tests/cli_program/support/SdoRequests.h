@@ -13,8 +13,12 @@ using halbrik::can::CanFrame;
 
 inline bool ToNode(const CanFrame& frame, uint8_t node) { return frame.id == 0x600u + node && frame.len == 8; }
 // Client command specifier 1: initiate download; 2: initiate upload.
-inline bool IsDownload(const CanFrame& frame) { return frame.len == 8 && frame.id > 0x600 && frame.id <= 0x67F && (frame.data[0] >> 5) == 1; }
-inline bool IsUpload(const CanFrame& frame) { return frame.len == 8 && frame.id > 0x600 && frame.id <= 0x67F && (frame.data[0] >> 5) == 2; }
+inline bool IsDownload(const CanFrame& frame) {
+    return frame.len == 8 && frame.id > 0x600 && frame.id <= 0x67F && (frame.data[0] >> 5) == 1;
+}
+inline bool IsUpload(const CanFrame& frame) {
+    return frame.len == 8 && frame.id > 0x600 && frame.id <= 0x67F && (frame.data[0] >> 5) == 2;
+}
 inline uint16_t IndexOf(const CanFrame& frame) { return static_cast<uint16_t>(frame.data[1] | frame.data[2] << 8); }
 inline uint8_t SubOf(const CanFrame& frame) { return frame.data[3]; }
 inline uint32_t ValueOf(const CanFrame& frame) {
