@@ -25,7 +25,7 @@ int RunApply(const Invocation& inv, ICliLibrary& library, IConsole& console) {
     for (uint8_t node : inv.nodes) {
         auto resolved = dcf::Resolve(file, node);
         if (auto* error = std::get_if<dcf::FileError>(&resolved)) {
-            console.Err("orvandel-cli: " + error->text + " (for node " + std::to_string(node) + ")\n");
+            console.Err("orvandel-cli: " + error->text + "\n");
             return exit_status::kUsage;
         }
         nodes.emplace_back(node, std::move(std::get<std::vector<dcf::ResolvedPdo>>(resolved)));

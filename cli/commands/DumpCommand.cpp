@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include "cli/base/MasterSession.h"
@@ -25,6 +26,18 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, const std::string& version) {
+    std::string fileName;
+    if (!inv.output.empty()) {
+        // A file that could never be written is bad input: found before anything is sent.
+        const std::filesystem::path path = PathFromUtf8(inv.output);
+        std::error_code error;
+        const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+        if (std::filesystem::is_directory(path, error) || !std::filesystem::is_directory(folder, error)) {
+            console.Err("orvandel-cli: -o " + inv.output + ": not a file in an existing folder\n");
+            return exit_status::kUsage;
+        }
+        fileName = inv.output.substr(inv.output.find_last_of("/\\") + 1);  // npos + 1 is 0: the whole name
+    }
     if (!HasExports(library, console, "dump")) return exit_status::kUsage;
     const uint8_t node = inv.nodes.front();
     const DumpReading reading = WithMaster<DumpReading>(library, inv, node, [&](MasterSession& master) {
@@ -39,7 +52,7 @@ int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, cons
         console.Err("orvandel-cli: " + reading.error + "\n");
         return exit_status::kFailed;
     }
-    const std::string text = inv.json ? DumpJson(reading) : DumpDcf(reading, {inv.kbps, "orvandel-cli " + version});
+    const std::string text = inv.json ? DumpJson(reading) : DumpDcf(reading, {inv.kbps, "orvandel-cli " + version, fileName});
     if (inv.output.empty()) {
         console.Out(text);
     } else if (!WriteFile(inv.output, text)) {

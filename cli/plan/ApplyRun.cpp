@@ -233,9 +233,13 @@ bool ApplyRun::Write(NodeWork& work, const std::vector<Written>& toWrite, std::v
 void ApplyRun::Learn(NodeWork& work, const Written& w) {
     PdoRecord device;
     uint32_t abortCode = 0;
-    if (library_.ReadPdoRecord(settings_.slot, work.node, KindOf(*w.pdo), w.pdo->number, PartsToRead(*w.pdo), device,
-                               abortCode) != status::kOk)
+    if (const uint16_t s = library_.ReadPdoRecord(settings_.slot, work.node, KindOf(*w.pdo), w.pdo->number,
+                                                  PartsToRead(*w.pdo), device, abortCode);
+        s != status::kOk) {
+        work.outcome.error += "; reading it again to tell what it holds failed: " + Describe(s, abortCode);
+        if (s == status::kBusUnavailable) busLost_ = true;
         return;
+    }
     const std::vector<Change> left = Differences(*w.pdo, device);
     for (size_t i = 0; i < w.changeCount; ++i) {
         Change& change = work.outcome.changes[w.firstChange + i];

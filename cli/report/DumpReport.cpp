@@ -76,7 +76,9 @@ std::string CobIdValue(uint32_t cobId, uint8_t node) {
 std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
     std::string out;
     out += "[FileInfo]\n";
-    out += "FileName=node" + std::to_string(reading.node) + ".dcf\n";
+    out += "FileName=";
+    out += context.fileName.empty() ? "node" + std::to_string(reading.node) + ".dcf" : context.fileName;
+    out += '\n';
     out += "FileVersion=1\nFileRevision=0\nEDSVersion=4.0\n";
     out += "Description=PDO records read from node " + std::to_string(reading.node) + "\n";
     out += "CreatedBy=" + context.createdBy + "\n\n";

@@ -11,6 +11,7 @@ namespace cli {
 struct DumpContext {
     unsigned kbps = 125;
     std::string createdBy;  // "orvandel-cli 1.0.0.1"
+    std::string fileName;   // the file's own name, or empty for standard output
 };
 
 std::string DumpDcf(const DumpReading& reading, const DumpContext& context);

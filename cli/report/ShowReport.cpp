@@ -18,6 +18,8 @@ const std::string* NameOf(const ObjectNames& names, uint32_t entry) {
 }  // namespace
 
 std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool withNames) {
+    // Nothing read, nothing to list: the error goes to standard error alone.
+    if (reading.status && reading.pdos.empty()) return "";
     std::string text = "node " + std::to_string(reading.node) + "\n";
     for (const ShownPdo& pdo : reading.pdos) {
         text += std::string(pdo.kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + BareHex(pdo.cobId) + "\n";

@@ -136,6 +136,7 @@ TEST_F(ApplyTest, AChangeWhoseFateCannotBeReadIsUnknown) {
     const Json report = RunJson({"apply", dcf, "5"});
     EXPECT_TRUE(report["nodes"][0]["changes"][0]["done"].is_null());
     EXPECT_TRUE(report["nodes"][0]["partial"]);
+    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(), HasSubstr("HALBRIK_NO_ANSWER"));
 }
 
 TEST_F(ApplyTest, ALostBusLeavesEveryRemainingNodeNotWorked) {

@@ -50,6 +50,7 @@ const BadInput kBadInputs[] = {
     {"BrokenLine", {"apply", "FILE", "5"}, "[1800sub5]\nParameterValue=100\nthis is no key\n", ":3"},
     {"CobIdTooWideForANode", {"apply", "FILE", "5"}, "[1800sub1]\nDataType=0x0007\nParameterValue=$NODEID+0x7FF\n",
      "node 5"},
+    {"DumpIntoAMissingFolder", {"dump", "5", "-o", "/nonexistent/node5.dcf"}, nullptr, "-o /nonexistent/node5.dcf"},
     {"EdsForShowBroken", {"show", "5", "--eds", "FILE"}, "[1800\n", "FILE"},
 };
 
