@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows packages in build/package/: what the zip and the installer hold, and, under
-# Wine in a prefix of its own, that the installer installs silently, that the program it installed
-# starts and runs on the Halbrik.dll beside it, and that the uninstaller leaves nothing behind.
+# Wine in a prefix of its own, that the installer installs silently, that the programs it installed
+# start and run on the Halbrik.dll beside them, and that the uninstaller leaves nothing behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # One X display for every Wine run: the prefix's desktop process keeps the display it started on.
@@ -15,15 +15,17 @@ pose=build/win32/tests/win32gui/orvandel_win32_pose.exe
 fail() { echo "check-windows-package: $*" >&2; exit 1; }
 
 [ -f "$zip" ] && [ -f "$setup" ] || fail "build the packages first: bash scripts/package.sh"
-listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-want="orvandel-$version-win32/ orvandel-$version-win32/Halbrik.dll orvandel-$version-win32/README.md orvandel-$version-win32/orvandel.exe "
+listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+want="orvandel-$version-win32/ orvandel-$version-win32/Halbrik.dll orvandel-$version-win32/README.md"
+want+=" orvandel-$version-win32/orvandel-cli.exe orvandel-$version-win32/orvandel.exe "
 [ "$listed" = "$want" ] || fail "$zip holds: $listed"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked"
-cmp -s "$unpacked/orvandel-$version-win32/orvandel.exe" build/win32/orvandel.exe || fail "$zip's orvandel.exe is not the one built"
-cmp -s "$unpacked/orvandel-$version-win32/Halbrik.dll" build/win32/Halbrik.dll || fail "$zip's Halbrik.dll is not the one built"
-echo "the zip holds orvandel.exe, Halbrik.dll and README.md in orvandel-$version-win32/"
+for f in orvandel.exe orvandel-cli.exe Halbrik.dll; do
+  cmp -s "$unpacked/orvandel-$version-win32/$f" "build/win32/$f" || fail "$zip's $f is not the one built"
+done
+echo "the zip holds orvandel.exe, orvandel-cli.exe, Halbrik.dll and README.md in orvandel-$version-win32/"
 
 [ -f "$pose" ] || cmake --build --preset win32 --target orvandel_win32_pose >/dev/null
 export WINEPREFIX=$PWD/build/package/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -36,7 +38,7 @@ snapshot >"$unpacked/before"
 wine "$setup" /S </dev/null >/dev/null 2>&1
 wineserver -w
 installed="$c/Program Files/Orvandel"
-for f in orvandel.exe Halbrik.dll README.md uninstall.exe; do
+for f in orvandel.exe orvandel-cli.exe Halbrik.dll README.md uninstall.exe; do
   [ -f "$installed/$f" ] || fail "the installer did not put $f into Program Files\\Orvandel"
 done
 menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvandel"
@@ -53,6 +55,20 @@ started=$(echo | wine "$pose" 'C:\Program Files\Orvandel\orvandel.exe' 2>&1) ||
   fail "the installed program did not start and close: $started"
 wineserver -w
 echo "the installed program started, ran on its Halbrik.dll and closed"
+
+# The installed console program answers, and reads node 1 on the default bus, the simulated one,
+# through the same Halbrik.dll. Its output goes to a file, read without Windows' line ends.
+cli='C:\Program Files\Orvandel\orvandel-cli.exe'
+wine "$cli" --version </dev/null >"$unpacked/version.txt" 2>&1 ||
+  fail "the installed orvandel-cli.exe --version failed: $(cat "$unpacked/version.txt")"
+[ "$(tr -d '\r' <"$unpacked/version.txt")" = "orvandel-cli $version" ] ||
+  fail "the installed orvandel-cli.exe --version said: $(cat "$unpacked/version.txt")"
+env -u HALBRIK_SLOT0 wine "$cli" show 1 </dev/null >"$unpacked/show.txt" 2>&1 ||
+  fail "the installed orvandel-cli.exe show 1 failed: $(cat "$unpacked/show.txt")"
+tr -d '\r' <"$unpacked/show.txt" | grep -q "^RxPDO 201$" ||
+  fail "the installed orvandel-cli.exe show 1 said: $(cat "$unpacked/show.txt")"
+wineserver -w
+echo "the installed orvandel-cli.exe told its version and showed node 1 on the simulated bus"
 
 wine "C:\\Program Files\\Orvandel\\uninstall.exe" /S </dev/null >/dev/null 2>&1
 wineserver -w

@@ -9,9 +9,10 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   can-utils libsocketcan-dev
+  libcli11-dev nlohmann-json3-dev
   fonts-arphic-uming
   xvfb xauth x11-apps imagemagick libxcb1-dev
-  dpkg-dev file desktop-file-utils binutils
+  dpkg-dev file desktop-file-utils binutils man-db
   user-mode-linux kmod iproute2
   g++-mingw-w64-i686 mingw-w64-tools nsis zip unzip
   wine wine32:i386 wine64

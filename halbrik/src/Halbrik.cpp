@@ -4,27 +4,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "Simulation.h"
+#include "MasterCall.h"
 
+using halbrik::kBlockingCall;
 using halbrik::MasterModule;
+using halbrik::OnMaster;
 using halbrik::Slot;
 using halbrik::SlotAt;
 
 namespace {
 
-constexpr uint8_t kBlockingCall = 1;
 constexpr uint8_t kCallerArray = 10;
-
-// Runs `operation` on the slot's master once the slot and the call flag have been checked.
-template <typename Operation>
-uint16_t OnMaster(uint8_t slot, uint8_t flag, Operation operation) {
-    Slot* s = SlotAt(slot);
-    if (s == nullptr) return HALBRIK_BAD_SLOT;
-    if (flag != kBlockingCall) return HALBRIK_BAD_ARGUMENT;
-    const uint16_t status = operation(s->Master());
-    if (status == HALBRIK_BUS_UNAVAILABLE) s->Master().BusLost();
-    return status;
-}
 
 uint16_t ListPdos(uint8_t slot, uint8_t node, halbrik::PdoType type, uint8_t* count, uint16_t* cobIds,
                   uint8_t flag) {

@@ -34,7 +34,7 @@ uint16_t Slot::Init(uint8_t mode, uint8_t baudCode) {
     }
     transport_ = bus::WithTrafficLog(std::move(transport), settings.logPath, settings.bus.LogName(number_));
     client_ = std::make_unique<sdo::SdoClient>(*transport_);
-    master_.Start(*client_, baudCode);
+    master_.Start(*client_, baudCode, client_.get());
     return HALBRIK_OK;
 }
 

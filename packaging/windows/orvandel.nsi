@@ -1,6 +1,7 @@
-; The Windows installer: orvandel.exe and Halbrik.dll in one folder under Program Files, a
-; Start-menu entry for every user, and an uninstaller that takes all of it away again.
-; makensis -DVERSION=1.0.0.1 -DSOURCE=<folder with the three files> -DOUTFILE=<setup.exe> orvandel.nsi
+; The Windows installer: orvandel.exe, orvandel-cli.exe and Halbrik.dll in one folder under
+; Program Files, a Start-menu entry for every user, and an uninstaller that takes all of it away
+; again. orvandel-cli.exe is a console program and gets no Start-menu entry.
+; makensis -DVERSION=1.0.0.1 -DSOURCE=<folder with the four files> -DOUTFILE=<setup.exe> orvandel.nsi
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -33,6 +34,7 @@ FunctionEnd
 Section "Orvandel"
   SetOutPath "$INSTDIR"
   File "${SOURCE}/orvandel.exe"
+  File "${SOURCE}/orvandel-cli.exe"
   File "${SOURCE}/Halbrik.dll"
   File "${SOURCE}/README.md"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -51,6 +53,7 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$INSTDIR\orvandel.exe"
+  Delete "$INSTDIR\orvandel-cli.exe"
   Delete "$INSTDIR\Halbrik.dll"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\uninstall.exe"

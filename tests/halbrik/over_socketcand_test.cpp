@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "HalbrikFixture.h"
+#include "HalbrikRecords.h"
 #include "support/SimulatedGateway.h"
 #include "support/SocketcandTestServer.h"
 #include "support/TestSystem.h"
@@ -137,6 +138,26 @@ TEST_F(OverSocketcand, TrafficLogHoldsEveryFrameOfEverySlot) {
     }
     EXPECT_EQ(sim0, 10);
     EXPECT_EQ(vcan0, 10);
+}
+
+// An NMT command reaches the gateway's devices like any frame the master sends, ahead of the SDO
+// requests after it, and the traffic log holds it among the master's own frames.
+TEST_F(OverSocketcand, NmtReachesTheGatewaysDevicesAndTheLog) {
+    const std::string log = folder + "/nmt.log";
+    SetVariable("HALBRIK_LOG", log);
+    ASSERT_EQ(InitMaster(1, 0, 0, 1), HALBRIK_OK);
+    ASSERT_EQ(AddNode(1, 1, 1, 15, 200, 1), HALBRIK_OK);
+    ASSERT_EQ(HalbrikNmt(1, 1, HALBRIK_NMT_START, 1), HALBRIK_OK);
+    EXPECT_EQ(SetPDOTxType(1, 0x181, 1, 1), HALBRIK_WRONG_DEVICE_STATE);
+    ASSERT_EQ(HalbrikNmt(1, 0, HALBRIK_NMT_ENTER_PRE_OPERATIONAL, 1), HALBRIK_OK);
+    EXPECT_EQ(SetPDOTxType(1, 0x181, 1, 1), HALBRIK_OK);
+    ASSERT_EQ(ShutdownMaster(1), HALBRIK_OK);
+
+    std::ifstream in(log);
+    std::vector<std::string> nmt;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(") vcan0 000#") != std::string::npos) nmt.push_back(line.substr(line.find(") ") + 2));
+    EXPECT_EQ(nmt, (std::vector<std::string>{"vcan0 000#0101", "vcan0 000#8000"}));
 }
 
 }  // namespace

@@ -11,10 +11,13 @@ include(GNUInstallDirs)
 set(lib "${PREFIX}/${CMAKE_INSTALL_LIBDIR}")
 foreach(path
     bin/orvandel
+    bin/orvandel-cli
     ${CMAKE_INSTALL_LIBDIR}/libHalbrik.so.1
     ${CMAKE_INSTALL_LIBDIR}/libHalbrik.so
     ${CMAKE_INSTALL_LIBDIR}/pkgconfig/halbrik.pc
     include/Halbrik.h
+    include/HalbrikRecords.h
+    share/man/man1/orvandel-cli.1.gz
     share/applications/org.orvandel.Orvandel.desktop
     share/icons/hicolor/16x16/apps/org.orvandel.Orvandel.png
     share/icons/hicolor/32x32/apps/org.orvandel.Orvandel.png)
@@ -32,14 +35,16 @@ if(NOT dev_link STREQUAL "libHalbrik.so.1")
   message(FATAL_ERROR "libHalbrik.so points at ${dev_link}, not at the soname")
 endif()
 
-# The program names the library by its soname and carries no path of the build.
-execute_process(COMMAND readelf -d "${PREFIX}/bin/orvandel" OUTPUT_VARIABLE dynamic)
-if(NOT dynamic MATCHES "NEEDED[^\n]*\\[libHalbrik\\.so\\.1\\]")
-  message(FATAL_ERROR "orvandel does not need libHalbrik.so.1:\n${dynamic}")
-endif()
-if(dynamic MATCHES "RPATH|RUNPATH")
-  message(FATAL_ERROR "orvandel has a built-in library path:\n${dynamic}")
-endif()
+# The programs name the library by its soname and carry no path of the build.
+foreach(program orvandel orvandel-cli)
+  execute_process(COMMAND readelf -d "${PREFIX}/bin/${program}" OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "NEEDED[^\n]*\\[libHalbrik\\.so\\.1\\]")
+    message(FATAL_ERROR "${program} does not need libHalbrik.so.1:\n${dynamic}")
+  endif()
+  if(dynamic MATCHES "RPATH|RUNPATH")
+    message(FATAL_ERROR "${program} has a built-in library path:\n${dynamic}")
+  endif()
+endforeach()
 execute_process(COMMAND readelf -d "${lib}/libHalbrik.so.1" OUTPUT_VARIABLE library_dynamic)
 if(NOT library_dynamic MATCHES "SONAME[^\n]*\\[libHalbrik\\.so\\.1\\]")
   message(FATAL_ERROR "libHalbrik.so.1 has no soname libHalbrik.so.1")
@@ -50,6 +55,26 @@ set(ENV{LD_LIBRARY_PATH} "${lib}")
 execute_process(COMMAND ldd "${PREFIX}/bin/orvandel" OUTPUT_VARIABLE resolved)
 if(NOT resolved MATCHES "libHalbrik\\.so\\.1 => ${lib}/libHalbrik\\.so\\.1")
   message(FATAL_ERROR "libHalbrik.so.1 does not resolve from ${lib}:\n${resolved}")
+endif()
+# The installed command-line program runs on it, against the simulated bus whatever slots.conf says.
+set(ENV{HALBRIK_SLOT0} sim)
+execute_process(COMMAND "${PREFIX}/bin/orvandel-cli" show 1 RESULT_VARIABLE result OUTPUT_VARIABLE shown
+                ERROR_VARIABLE shown)
+if(NOT result EQUAL 0 OR NOT shown MATCHES "^node 1\nRxPDO 201\n")
+  message(FATAL_ERROR "the installed orvandel-cli show 1 gave ${result}:\n${shown}")
+endif()
+
+# The man page is the source's, compressed with gzip -9n: no name and no time in its header (which
+# would make each build's file differ), and the best compression (XFL 2).
+set(man "${PREFIX}/share/man/man1/orvandel-cli.1.gz")
+file(READ "${man}" header LIMIT 10 HEX)
+if(NOT header MATCHES "^1f8b08000000000002")
+  message(FATAL_ERROR "orvandel-cli.1.gz's header is not gzip -9n's: ${header}")
+endif()
+execute_process(COMMAND gzip -dc "${man}" OUTPUT_VARIABLE page RESULT_VARIABLE result)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../../packaging/orvandel-cli.1" source)
+if(NOT result EQUAL 0 OR NOT page STREQUAL source)
+  message(FATAL_ERROR "orvandel-cli.1.gz does not hold packaging/orvandel-cli.1")
 endif()
 
 set(ENV{PKG_CONFIG_PATH} "${lib}/pkgconfig")

@@ -22,7 +22,7 @@ if(TREE STREQUAL "halbrik")
     "bus:can,config")
 else()
   set(public "")
-  set(tops dialog master qtui app win32ui winapp)
+  set(tops dialog master qtui app win32ui winapp cli)
   set(layers
     "dialog/base:"
     "dialog/pdo:dialog/base"
@@ -32,7 +32,14 @@ else()
     "qtui:dialog/base,dialog/pdo,dialog/master_node,dialog"
     "app:dialog/base,dialog/pdo,dialog/master_node,dialog,master,qtui"
     "win32ui:dialog/base,dialog/pdo,dialog/master_node,dialog"
-    "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui")
+    "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui"
+    "cli/base:"
+    "cli/dcf:"
+    "cli/plan:cli/base,cli/dcf"
+    "cli/report:cli/base,cli/dcf,cli/plan"
+    "cli/commands:cli/base,cli/dcf,cli/plan,cli/report"
+    "cli/binding:cli/base"
+    "cli/app:cli/base,cli/binding,cli/commands")
 endif()
 
 set(below "")

@@ -2,10 +2,16 @@
 # -DOBJDUMP=<objdump> -DDLL=<Halbrik.dll> -DPROGRAM=<a program linked against halbrik_ordinals>.
 cmake_minimum_required(VERSION 3.25)
 
-set(expected
+# The 14 operations, which a program binds by ordinal; then the named exports, which a program
+# looks up by name, so that only their names are a contract.
+set(operations
   "2 InitMaster" "3 AddNode" "4 ShutdownMaster" "8 RemoveNode" "22 GetRxPDOIDList" "23 GetTxPDOIDList"
   "24 InstallPDO" "25 DynamicPDO" "26 RemovePDO" "27 ChangePDOID" "28 GetPDOInfo" "31 SetPDOUseEntry"
   "32 SetPDOTxType" "33 SetPDOEventTimer")
+set(named
+  "101 HalbrikReadPdoRecord" "102 HalbrikWritePdoRecord" "103 HalbrikReadObject" "104 HalbrikWriteObject"
+  "105 HalbrikNmt")
+set(expected ${operations} ${named})
 # What every Windows has; the C++ runtime, libgcc and winpthread must be inside the DLL.
 set(system_dlls kernel32.dll msvcrt.dll ws2_32.dll user32.dll advapi32.dll)
 
@@ -79,7 +85,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT ordinals COMPARE NATURAL)
 set(expected_ordinals "")
-foreach(entry IN LISTS expected)
+foreach(entry IN LISTS operations)
   string(REGEX REPLACE " .*" "" ordinal "${entry}")
   list(APPEND expected_ordinals ${ordinal})
 endforeach()

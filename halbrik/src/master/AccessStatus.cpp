@@ -19,6 +19,22 @@ uint16_t MappingStatus(uint32_t abortCode) {
     }
 }
 
+uint16_t CobIdStatus(uint32_t abortCode) {
+    return abortCode == sdo::kInvalidValue ? HALBRIK_RESTRICTED_COB_ID : HALBRIK_DEVICE_REFUSED;
+}
+
+uint16_t TxTypeStatus(uint32_t abortCode) {
+    return abortCode == sdo::kInvalidValue ? HALBRIK_BAD_TX_TYPE : HALBRIK_DEVICE_REFUSED;
+}
+
+uint16_t EventTimerStatus(uint32_t abortCode) {
+    return abortCode == sdo::kValueTooHigh ? HALBRIK_BAD_EVENT_TIMER : HALBRIK_DEVICE_REFUSED;
+}
+
+uint16_t PdoNumberStatus(uint32_t abortCode) {
+    return abortCode == sdo::kNoObject ? HALBRIK_BAD_PDO_NUMBER : HALBRIK_DEVICE_REFUSED;
+}
+
 uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t)) {
     switch (result.outcome) {
         case sdo::Outcome::Ok: return HALBRIK_OK;
@@ -30,6 +46,10 @@ uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t)
     }
     if (result.abortCode == sdo::kDeviceState) return HALBRIK_WRONG_DEVICE_STATE;
     return refused(result.abortCode);
+}
+
+uint32_t AbortCodeOf(const sdo::AccessResult& result) {
+    return result.outcome == sdo::Outcome::Aborted ? result.abortCode : 0;
 }
 
 }  // namespace halbrik

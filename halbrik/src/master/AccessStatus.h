@@ -11,9 +11,18 @@ namespace halbrik {
 uint16_t RefusedStatus(uint32_t abortCode);
 // The abort codes a mapping write answers with.
 uint16_t MappingStatus(uint32_t abortCode);
+// A COB-ID the device will not take.
+uint16_t CobIdStatus(uint32_t abortCode);
+uint16_t TxTypeStatus(uint32_t abortCode);
+uint16_t EventTimerStatus(uint32_t abortCode);
+// A read of a PDO record the device does not have.
+uint16_t PdoNumberStatus(uint32_t abortCode);
 
 // Silence, a broken protocol or a lost bus first; then the abort code through `refused`. A
 // refusal because of the device's state has its own status whatever the operation.
 uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t) = RefusedStatus);
+
+// The device's abort code in a result, 0 when it gave none (silence, a broken answer, a lost bus).
+uint32_t AbortCodeOf(const sdo::AccessResult& result);
 
 }  // namespace halbrik

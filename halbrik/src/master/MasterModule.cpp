@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "AccessStatus.h"
-#include "Halbrik.h"
+#include "HalbrikRecords.h"
+#include "PdoRecordReader.h"
+#include "PdoRecordWriter.h"
 #include "WriteSequence.h"
 #include "sdo/SdoAbort.h"
 
@@ -23,21 +25,19 @@ constexpr uint32_t kMaxEventTimer = 0xFFFF;
 
 bool IsValid(uint32_t cobId) { return (cobId & kCobIdNotValid) == 0; }
 
-uint16_t CobIdStatus(uint32_t abortCode) {
-    return abortCode == sdo::kInvalidValue ? HALBRIK_RESTRICTED_COB_ID : HALBRIK_DEVICE_REFUSED;
+bool IsNmtCommand(uint8_t command) {
+    switch (command) {
+        case HALBRIK_NMT_START:
+        case HALBRIK_NMT_STOP:
+        case HALBRIK_NMT_ENTER_PRE_OPERATIONAL:
+        case HALBRIK_NMT_RESET_NODE:
+        case HALBRIK_NMT_RESET_COMMUNICATION: return true;
+        default: return false;
+    }
 }
 
-uint16_t TxTypeStatus(uint32_t abortCode) {
-    return abortCode == sdo::kInvalidValue ? HALBRIK_BAD_TX_TYPE : HALBRIK_DEVICE_REFUSED;
-}
-
-uint16_t EventTimerStatus(uint32_t abortCode) {
-    return abortCode == sdo::kValueTooHigh ? HALBRIK_BAD_EVENT_TIMER : HALBRIK_DEVICE_REFUSED;
-}
-
-uint16_t PdoNumberStatus(uint32_t abortCode) {
-    return abortCode == sdo::kNoObject ? HALBRIK_BAD_PDO_NUMBER : HALBRIK_DEVICE_REFUSED;
-}
+// Whether `value` fits an object of `size` bytes.
+bool Fits(uint32_t value, uint8_t size) { return size >= kU32 || value < (uint32_t{1} << (8 * size)); }
 
 }  // namespace
 
@@ -48,14 +48,16 @@ uint16_t MasterModule::CheckInit(uint8_t mode, uint8_t baudCode) const {
     return HALBRIK_OK;
 }
 
-void MasterModule::Start(sdo::IObjectAccess& access, uint8_t baudCode) {
+void MasterModule::Start(sdo::IObjectAccess& access, uint8_t baudCode, sdo::INmtSender* nmt) {
     access_ = &access;
+    nmt_ = nmt;
     baudCode_ = baudCode;
 }
 
 uint16_t MasterModule::Shutdown() {
     if (!Running()) return HALBRIK_NOT_RUNNING;
     access_ = nullptr;
+    nmt_ = nullptr;
     busLost_ = false;
     added_.clear();
     return HALBRIK_OK;
@@ -328,6 +330,90 @@ uint16_t MasterModule::PdoInfo(uint32_t cobId, PdoDetail& detail) {
     detail.entries = entries;
     std::copy(mapping.begin(), mapping.end(), detail.mapping);
     return HALBRIK_OK;
+}
+
+MasterModule::KnownPdo* MasterModule::Known(AddedNode& node, PdoType type, uint16_t number) {
+    for (KnownPdo& pdo : node.pdos)
+        if (pdo.type == type && pdo.number == number) return &pdo;
+    return nullptr;
+}
+
+void MasterModule::Learn(AddedNode& node, PdoType type, uint16_t number, uint32_t cobId) {
+    if (KnownPdo* pdo = Known(node, type, number)) {
+        pdo->cobId = cobId;
+        return;
+    }
+    // Object order, Rx before Tx, as AddNode lists them.
+    const auto at = std::find_if(node.pdos.begin(), node.pdos.end(), [&](const KnownPdo& pdo) {
+        return pdo.type > type || (pdo.type == type && pdo.number > number);
+    });
+    node.pdos.insert(at, {type, number, cobId});
+}
+
+uint16_t MasterModule::CheckRecord(uint8_t node, uint8_t type, uint16_t number) const {
+    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    if (type > 1) return HALBRIK_BAD_PDO_TYPE;
+    if (number < 1 || number > kMaxPdoNumber) return HALBRIK_BAD_PDO_NUMBER;
+    return HALBRIK_OK;
+}
+
+uint16_t MasterModule::ReadPdoRecord(uint8_t node, uint8_t type, uint16_t number, uint16_t want,
+                                     uint8_t entriesAtLeast, HalbrikPdoRecord& record, uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t status = CheckRecord(node, type, number); status != HALBRIK_OK) return status;
+    PdoRecordReader reader(*access_, node, static_cast<PdoType>(type), static_cast<uint16_t>(number - 1));
+    const uint16_t status = reader.Read(want, entriesAtLeast, record);
+    abortCode = reader.AbortCode();
+    return status;
+}
+
+uint16_t MasterModule::WritePdoRecord(uint8_t node, uint8_t type, uint16_t number, const HalbrikPdoRecord& record,
+                                      uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t status = CheckRecord(node, type, number); status != HALBRIK_OK) return status;
+    if (const uint16_t status = PdoRecordWriter::Check(record); status != HALBRIK_OK) return status;
+    const auto pdoType = static_cast<PdoType>(type);
+    const auto zeroBased = static_cast<uint16_t>(number - 1);
+    AddedNode& added = added_.at(node);
+    // Two valid PDOs of a node on one identifier would leave the operations unable to tell them apart.
+    const uint32_t cobId = record.communication[kSubCobId];
+    if ((record.has & HALBRIK_HAS_SUB(kSubCobId)) != 0 && IsValid(cobId) &&
+        CobIdTaken(added, cobId & kCobIdMask, Known(added, pdoType, zeroBased)))
+        return HALBRIK_COB_ID_IN_USE;
+    PdoRecordWriter writer(*access_, node, pdoType, zeroBased);
+    const uint16_t status = writer.Write(record);
+    abortCode = writer.AbortCode();
+    if (writer.CobIdKnown()) Learn(added, pdoType, zeroBased, writer.CobId());
+    return status;
+}
+
+uint16_t MasterModule::ReadObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
+                                  uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    const sdo::AccessResult r = access_->Read(node, index, subIndex, value);
+    abortCode = AbortCodeOf(r);
+    return StatusOf(r);
+}
+
+// One write whose old value the master does not know: unanswered, it leaves the device holding
+// either, as a transmission type's does.
+uint16_t MasterModule::WriteObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
+                                   uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    if (size < kU8 || size > kU32 || !Fits(value, size)) return HALBRIK_BAD_ARGUMENT;
+    const sdo::AccessResult r = access_->Write(node, index, subIndex, value, size);
+    if (r.Unconfirmed()) return HALBRIK_DEVICE_LEFT_CHANGED;
+    abortCode = AbortCodeOf(r);
+    return StatusOf(r);
+}
+
+uint16_t MasterModule::Nmt(uint8_t node, uint8_t command) {
+    if (!IsNmtCommand(command)) return HALBRIK_BAD_ARGUMENT;
+    if (node > 127) return HALBRIK_BAD_NODE_ID;
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
+    return StatusOf({nmt_ ? nmt_->SendNmt(command, node) : sdo::Outcome::NotSent, 0});
 }
 
 }  // namespace halbrik

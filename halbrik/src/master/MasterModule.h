@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "objects/PdoObjects.h"
+#include "sdo/INmtSender.h"
 #include "sdo/IObjectAccess.h"
+
+struct HalbrikPdoRecord;
 
 namespace halbrik {
 
@@ -25,8 +28,9 @@ class MasterModule {
 public:
     // The checks InitMaster makes before it opens the bus.
     uint16_t CheckInit(uint8_t mode, uint8_t baudCode) const;
-    // Runs the master on an opened bus; `access` must outlive the run.
-    void Start(sdo::IObjectAccess& access, uint8_t baudCode);
+    // Runs the master on an opened bus; `access` and `nmt` must outlive the run. Without `nmt`
+    // no NMT command gets out.
+    void Start(sdo::IObjectAccess& access, uint8_t baudCode, sdo::INmtSender* nmt = nullptr);
     uint16_t Shutdown();
     bool Running() const { return access_ != nullptr; }
     // Once the bus is gone, every operation but Shutdown says so.
@@ -44,6 +48,17 @@ public:
     // The node's valid PDOs of one type, in object order, from what AddNode learnt.
     uint16_t ListPdos(uint8_t node, PdoType type, std::vector<uint16_t>& cobIds) const;
     uint16_t PdoInfo(uint32_t cobId, PdoDetail& detail);
+
+    // Beyond the 14 operations (HalbrikRecords.h). `number` is 1-based, as the caller gives it;
+    // `abortCode` is the device's code of the access that failed, or 0.
+    uint16_t ReadPdoRecord(uint8_t node, uint8_t type, uint16_t number, uint16_t want, uint8_t entriesAtLeast,
+                           HalbrikPdoRecord& record, uint32_t& abortCode);
+    uint16_t WritePdoRecord(uint8_t node, uint8_t type, uint16_t number, const HalbrikPdoRecord& record,
+                            uint32_t& abortCode);
+    uint16_t ReadObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value, uint32_t& abortCode);
+    uint16_t WriteObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
+                         uint32_t& abortCode);
+    uint16_t Nmt(uint8_t node, uint8_t command);
 
 private:
     // What the master learnt of one PDO of an added node: where it lives and its COB-ID entry.
@@ -67,6 +82,10 @@ private:
     Target FindInNode(AddedNode& node, uint16_t cobId, const PdoType* type);
     Target Find(uint32_t cobId);
     bool CobIdTaken(const AddedNode& node, uint32_t cobId, const KnownPdo* except) const;
+    KnownPdo* Known(AddedNode& node, PdoType type, uint16_t number);
+    // Takes what the device holds in a PDO's COB-ID, for a PDO AddNode may not have learnt.
+    void Learn(AddedNode& node, PdoType type, uint16_t number, uint32_t cobId);
+    uint16_t CheckRecord(uint8_t node, uint8_t type, uint16_t number) const;
     uint16_t Remap(const Target& target, uint8_t entriesInUse, uint8_t first, const std::vector<uint32_t>& before,
                    const std::vector<uint32_t>& after, uint8_t newEntriesInUse);
     uint16_t ReadEntries(const Target& target, uint8_t first, uint8_t last, std::vector<uint32_t>& values);
@@ -75,6 +94,7 @@ private:
                        uint16_t (*refused)(uint32_t));
 
     sdo::IObjectAccess* access_ = nullptr;
+    sdo::INmtSender* nmt_ = nullptr;
     uint8_t baudCode_ = 0;
     bool busLost_ = false;
     std::map<uint8_t, AddedNode> added_;

@@ -18,7 +18,20 @@ constexpr uint16_t kPdoRecordsPerKind = 0x200;
 constexpr uint8_t kSubCobId = 1;        // UNSIGNED32
 constexpr uint8_t kSubTxType = 2;       // UNSIGNED8
 constexpr uint8_t kSubInhibitTime = 3;  // UNSIGNED16, 100 µs
+constexpr uint8_t kSubReserved = 4;     // UNSIGNED8
 constexpr uint8_t kSubEventTimer = 5;   // UNSIGNED16, ms
+constexpr uint8_t kSubSyncStart = 6;    // UNSIGNED8
+constexpr uint8_t kHighestCommunicationSub = kSubSyncStart;
+
+// The size in bytes of a communication record's sub-index 0 to 6.
+constexpr uint8_t CommunicationEntrySize(uint8_t subIndex) {
+    switch (subIndex) {
+        case kSubCobId: return 4;
+        case kSubInhibitTime:
+        case kSubEventTimer: return 2;
+        default: return 1;
+    }
+}
 
 // Bits of the COB-ID entry.
 constexpr uint32_t kCobIdNotValid = 0x80000000u;  // bit 31
@@ -26,7 +39,9 @@ constexpr uint32_t kCobIdNoRtr = 0x40000000u;     // bit 30
 constexpr uint32_t kCobIdExtended = 0x20000000u;  // bit 29: a 29-bit identifier
 constexpr uint32_t kCobIdMask = 0x7FF;
 
+// The most entries the 14 operations map into one PDO, and the sub-indices a mapping record has.
 constexpr uint8_t kMaxMappingEntries = 8;
+constexpr uint8_t kMappingSubIndices = 64;
 
 constexpr uint32_t MappingValue(uint16_t index, uint8_t subIndex, uint8_t bits) {
     return uint32_t{index} << 16 | uint32_t{subIndex} << 8 | bits;

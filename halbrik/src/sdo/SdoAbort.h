@@ -22,6 +22,7 @@ constexpr uint32_t kNoSubIndex = 0x06090011;           // sub-index does not exi
 constexpr uint32_t kInvalidValue = 0x06090030;         // invalid value for the parameter
 constexpr uint32_t kValueTooHigh = 0x06090031;         // value of the parameter written too high
 constexpr uint32_t kGeneralError = 0x08000000;         // general error
+constexpr uint32_t kCannotStore = 0x08000020;          // data cannot be transferred or stored
 constexpr uint32_t kDeviceState = 0x08000022;          // refused in the device's present state
 
 }  // namespace halbrik::sdo

@@ -4,6 +4,7 @@
 
 #include "SdoAbort.h"
 #include "SdoFrames.h"
+#include "can/NmtFrame.h"
 
 namespace halbrik::sdo {
 
@@ -208,6 +209,15 @@ AccessResult SdoClient::Write(uint8_t node, uint16_t index, uint8_t subIndex, ui
     const std::array<uint8_t, 4> bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     return Download(node, index, subIndex, std::span<const uint8_t>(bytes.data(), std::clamp<uint8_t>(size, 1, 4)));
+}
+
+Outcome SdoClient::SendNmt(uint8_t command, uint8_t node) {
+    switch (bus_.Send(can::NmtFrame(command, node), bus_.Now() + kDefaultTimeout)) {
+        case can::BusResult::Ok: return Outcome::Ok;
+        case can::BusResult::TimedOut: return Outcome::NotSent;
+        case can::BusResult::Down: return Outcome::BusDown;
+    }
+    return Outcome::BusDown;
 }
 
 }  // namespace halbrik::sdo

@@ -10,18 +10,21 @@
 #include <span>
 #include <vector>
 
+#include "INmtSender.h"
 #include "IObjectAccess.h"
 #include "can/ICanTransport.h"
 
 namespace halbrik::sdo {
 
-class SdoClient final : public IObjectAccess {
+class SdoClient final : public IObjectAccess, public INmtSender {
 public:
     explicit SdoClient(can::ICanTransport& bus);
 
     void SetTimeout(uint8_t node, std::chrono::milliseconds timeout) override;
     AccessResult Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) override;
     AccessResult Write(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size) override;
+    // Waits for room on the bus for at most the default time-out: NMT has no node's time-out.
+    Outcome SendNmt(uint8_t command, uint8_t node) override;
 
     // Whole values of any length: expedited up to 4 bytes, segmented beyond. An upload takes at
     // most `maxSize` bytes, the object's size.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "can/NmtFrame.h"
 #include "sdo/SdoAbort.h"
 
 namespace halbrik {
@@ -10,6 +11,15 @@ namespace {
 
 constexpr uint16_t kDeviceType = kDeviceTypeObject;
 constexpr uint16_t kDeviceName = 0x1008;
+constexpr uint16_t kStoreParameters = 0x1010;
+constexpr uint16_t kIdentity = 0x1018;
+constexpr uint8_t kIdentityEntries = 4;  // vendor, product, revision, serial number
+constexpr uint8_t kStoreEntries = 1;     // sub-index 1: all parameters
+constexpr uint32_t kSaveSignature = 0x65766173;  // "save", least significant byte first
+constexpr uint32_t kSavesOnCommand = 1;
+// PDO parameters, which a device in OPERATIONAL keeps as they are.
+constexpr uint16_t kFirstPdoObject = kRxPdoCommunication;
+constexpr uint16_t kLastPdoObject = kTxPdoMapping + kPdoRecordsPerKind - 1;
 constexpr uint8_t kCommunicationHighestSub = 5;
 constexpr uint32_t kExtendedFrame = kCobIdExtended;
 
@@ -32,7 +42,44 @@ bool IsRestrictedCobId(uint32_t cobId) {
            (cobId >= 0x601 && cobId <= 0x67F) || (cobId >= 0x6E0 && cobId <= 0x6FF) || cobId >= 0x701;
 }
 
-Device::Device(DeviceProfile profile) : profile_(std::move(profile)) {}
+Device::Device(DeviceProfile profile)
+    : profile_(std::move(profile)), storedRx_(profile_.rxPdos), storedTx_(profile_.txPdos) {}
+
+void Device::Command(uint8_t command) {
+    switch (static_cast<can::NmtCommand>(command)) {
+        case can::NmtCommand::Start: state_ = NmtState::Operational; return;
+        case can::NmtCommand::Stop: state_ = NmtState::Stopped; return;
+        case can::NmtCommand::EnterPreOperational: state_ = NmtState::PreOperational; return;
+        case can::NmtCommand::ResetNode:
+        case can::NmtCommand::ResetCommunication:
+            profile_.rxPdos = storedRx_;
+            profile_.txPdos = storedTx_;
+            state_ = NmtState::PreOperational;
+            return;
+    }
+}
+
+uint32_t Device::ReadIdentity(uint8_t subIndex, uint32_t& value) const {
+    const Identity& id = profile_.identity;
+    switch (subIndex) {
+        case 0: value = kIdentityEntries; return sdo::kOk;
+        case 1: value = id.vendor; return sdo::kOk;
+        case 2: value = id.product; return sdo::kOk;
+        case 3: value = id.revision; return sdo::kOk;
+        case 4: value = id.serial; return sdo::kOk;
+        default: return sdo::kNoSubIndex;
+    }
+}
+
+// Saving keeps the PDO configuration as it is now; a reset brings it back.
+uint32_t Device::WriteStore(uint8_t subIndex, uint32_t value) {
+    if (subIndex == 0) return sdo::kReadOnly;
+    if (subIndex > kStoreEntries) return sdo::kNoSubIndex;
+    if (value != kSaveSignature) return sdo::kCannotStore;
+    storedRx_ = profile_.rxPdos;
+    storedTx_ = profile_.txPdos;
+    return sdo::kOk;
+}
 
 Device::PdoSlot Device::Locate(uint16_t index) {
     struct Range {
@@ -69,6 +116,12 @@ uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
         value = profile_.deviceType;
         return sdo::kOk;
     }
+    if (index == kIdentity) return ReadIdentity(subIndex, value);
+    if (index == kStoreParameters) {
+        if (subIndex > kStoreEntries) return sdo::kNoSubIndex;
+        value = subIndex == 0 ? kStoreEntries : kSavesOnCommand;
+        return sdo::kOk;
+    }
     const PdoSlot slot = Locate(index);
     if (slot.pdo != nullptr) {
         const PdoParameters& pdo = *slot.pdo;
@@ -96,6 +149,7 @@ uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
 
 uint8_t Device::SizeOf(uint16_t index, uint8_t subIndex) {
     if (index == kDeviceType) return 4;
+    if (index == kIdentity || index == kStoreParameters) return subIndex == 0 ? 1 : 4;
     const PdoSlot slot = Locate(index);
     if (slot.pdo != nullptr) {
         if (slot.mapping) return subIndex == 0 ? 1 : 4;
@@ -138,6 +192,10 @@ uint32_t Device::Download(uint16_t index, uint8_t subIndex, std::span<const uint
 uint32_t Device::Write(uint16_t index, uint8_t subIndex, uint32_t value) {
     ++writes_;
     if (index == kDeviceType) return sdo::kReadOnly;
+    if (index == kIdentity) return subIndex <= kIdentityEntries ? sdo::kReadOnly : sdo::kNoSubIndex;
+    if (index == kStoreParameters) return WriteStore(subIndex, value);
+    if (state_ == NmtState::Operational && index >= kFirstPdoObject && index <= kLastPdoObject)
+        return sdo::kDeviceState;
     const PdoSlot slot = Locate(index);
     if (slot.pdo == nullptr) {
         for (const MappableObject& object : profile_.objects)

@@ -31,17 +31,30 @@ struct PdoParameters {
     std::array<uint32_t, kMaxMappingEntries> mapping{};
 };
 
+// Object 0x1018.
+struct Identity {
+    uint32_t vendor = 0;
+    uint32_t product = 0;
+    uint32_t revision = 0;
+    uint32_t serial = 0;
+};
+
 struct DeviceProfile {
     uint8_t nodeId = 0;
     std::string description;
     uint32_t deviceType = 0;  // object 0x1000
+    Identity identity;
     std::vector<PdoParameters> rxPdos;
     std::vector<PdoParameters> txPdos;
     std::vector<MappableObject> objects;
 };
 
+// The NMT states a device passes through once booted (CiA 301).
+enum class NmtState : uint8_t { PreOperational, Operational, Stopped };
+
 class Device final : public sdo::IObjectDictionary {
 public:
+    // The profile's PDO configuration is the stored one until 0x1010 saves another.
     explicit Device(DeviceProfile profile);
 
     // Each access answers 0 or an SDO abort code; a failed write changes nothing.
@@ -52,6 +65,13 @@ public:
     // the object's own size; 0x1008 holds the device's name.
     uint32_t Upload(uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data) override;
     uint32_t Download(uint16_t index, uint8_t subIndex, std::span<const uint8_t> data, bool sizeGiven) override;
+
+    // An NMT command addressed to the device; one it does not know changes nothing. Either reset
+    // brings back the stored PDO configuration, in PRE-OPERATIONAL.
+    void Command(uint8_t command);
+    NmtState State() const { return state_; }
+    // A STOPPED device answers no SDO request.
+    bool AnswersSdo() const { return state_ != NmtState::Stopped; }
 
     uint8_t NodeId() const { return profile_.nodeId; }
     const DeviceProfile& Profile() const { return profile_; }
@@ -70,8 +90,13 @@ private:
     uint32_t WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
     uint32_t WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
     uint32_t CheckMappingEntry(PdoType type, uint32_t value) const;
+    uint32_t ReadIdentity(uint8_t subIndex, uint32_t& value) const;
+    uint32_t WriteStore(uint8_t subIndex, uint32_t value);
 
     DeviceProfile profile_;
+    std::vector<PdoParameters> storedRx_;
+    std::vector<PdoParameters> storedTx_;
+    NmtState state_ = NmtState::PreOperational;
     uint64_t reads_ = 0;
     uint64_t writes_ = 0;
 };

@@ -23,6 +23,15 @@ PdoParameters Pdo(uint32_t cobId, std::initializer_list<uint32_t> mapping, uint8
 
 PdoParameters NotValid(uint32_t cobId) { return Pdo(kCobIdNotValid | cobId, {}); }
 
+// Object 0x1018 of each device: one vendor for all three, product 0x400 + node ID, and a revision
+// (major << 16 | minor) and serial number of each device's own.
+//   node 1: vendor 0x000004F2, product 0x00000401, revision 0x00010003, serial 0x00A10001
+//   node 2: vendor 0x000004F2, product 0x00000402, revision 0x00010001, serial 0x00A10002
+//   node 3: vendor 0x000004F2, product 0x00000403, revision 0x00020000, serial 0x00A10003
+constexpr uint32_t kVendor = 0x000004F2;
+
+Identity IdentityOf(uint32_t node, uint32_t revision) { return {kVendor, 0x400 + node, revision, 0x00A10000 + node}; }
+
 // Node 1: digital and analog I/O (CiA 401 profile) with the pre-defined connection set, and four
 // more PDOs of each kind that are not valid until installed.
 DeviceProfile IoModule() {
@@ -31,6 +40,7 @@ DeviceProfile IoModule() {
     d.nodeId = node;
     d.description = "digital and analog I/O module, pre-defined connection set";
     d.deviceType = 0x000F0191;  // CiA 401, digital and analog in- and outputs
+    d.identity = IdentityOf(node, 0x00010003);
     AddObjects(d, kDigitalInputs, 2, 8, true);
     AddObjects(d, kDigitalOutputs, 2, 8, false);
     AddObjects(d, kAnalogInputs, 8, 16, true);
@@ -63,6 +73,7 @@ DeviceProfile InputModule() {
     d.nodeId = node;
     d.description = "8-channel digital input module, no RxPDO";
     d.deviceType = 0x00010191;  // CiA 401, digital inputs
+    d.identity = IdentityOf(node, 0x00010001);
     AddObjects(d, kDigitalInputs, 1, 8, true);
     d.txPdos = {Pdo(0x180 + node, {MappingValue(kDigitalInputs, 1, 8)}), NotValid(0x280 + node)};
     return d;
@@ -75,6 +86,7 @@ DeviceProfile AnalogModule() {
     d.nodeId = node;
     d.description = "12-channel analog input module, 12 TxPDOs";
     d.deviceType = 0x00060191;  // CiA 401, analog in- and outputs
+    d.identity = IdentityOf(node, 0x00020000);
     AddObjects(d, kAnalogInputs, 12, 16, true);
     AddObjects(d, kAnalogOutputs, 1, 16, false);
     d.rxPdos = {Pdo(0x200 + node, {MappingValue(kAnalogOutputs, 1, 16)}, 1)};

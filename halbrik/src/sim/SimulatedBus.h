@@ -1,5 +1,6 @@
-// One slot's simulated CAN bus: a virtual bus with the standard devices on it, each answering
-// SDO requests to its node ID. The devices keep their configuration for as long as the bus lives.
+// One slot's simulated CAN bus: a virtual bus with the standard devices (or the ones given) on it,
+// each answering SDO requests to its node ID and taking the NMT commands that reach it. The
+// devices keep their configuration, stored and present, for as long as the bus lives.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ namespace halbrik::sim {
 class SimulatedBus {
 public:
     SimulatedBus();
+    // The devices of these profiles instead, for a bus of other sizes; node IDs each at most once.
+    explicit SimulatedBus(std::vector<DeviceProfile> profiles);
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 

@@ -1,0 +1,142 @@
+#include "cli/binding/HalbrikCliLibrary.h"
+
+#include <Halbrik.h>
+#include <HalbrikRecords.h>
+
+#include <algorithm>
+
+#include "cli/binding/ExportLookup.h"
+
+namespace cli {
+
+namespace {
+
+constexpr uint8_t kMode = 0;
+constexpr uint8_t kBlocking = 1;
+constexpr uint8_t kCanOpenDevice = 1;
+constexpr uint16_t kNotAvailable = HALBRIK_BAD_ARGUMENT;
+
+template <typename Function>
+Function Find(const char* name) {
+    return reinterpret_cast<Function>(FindLibraryExport(name));
+}
+
+}  // namespace
+
+// Looked up once; a library without them leaves them null.
+struct HalbrikCliLibrary::Exports {
+    decltype(&HalbrikReadPdoRecord) readRecord = Find<decltype(&HalbrikReadPdoRecord)>("HalbrikReadPdoRecord");
+    decltype(&HalbrikWritePdoRecord) writeRecord = Find<decltype(&HalbrikWritePdoRecord)>("HalbrikWritePdoRecord");
+    decltype(&HalbrikReadObject) readObject = Find<decltype(&HalbrikReadObject)>("HalbrikReadObject");
+    decltype(&HalbrikWriteObject) writeObject = Find<decltype(&HalbrikWriteObject)>("HalbrikWriteObject");
+    decltype(&HalbrikNmt) nmt = Find<decltype(&HalbrikNmt)>("HalbrikNmt");
+};
+
+HalbrikCliLibrary::HalbrikCliLibrary()
+    : exports_([]() -> const Exports& {
+          static const Exports exports;
+          return exports;
+      }()) {}
+
+uint16_t HalbrikCliLibrary::InitMaster(uint8_t slot, uint8_t baudCode) {
+    return ::InitMaster(slot, kMode, baudCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::ShutdownMaster(uint8_t slot) { return ::ShutdownMaster(slot); }
+
+uint16_t HalbrikCliLibrary::AddNode(uint8_t slot, uint8_t node, uint16_t baudFactor, uint16_t sdoTimeoutMs) {
+    return ::AddNode(slot, node, kCanOpenDevice, baudFactor, sdoTimeoutMs, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::ListPdos(uint8_t slot, uint8_t node, PdoKind kind, std::vector<uint16_t>& cobIds) {
+    // Room for more than the 10 the library fills, should another library overrun its promise.
+    uint8_t count = 0;
+    uint16_t ids[16] = {};
+    const uint16_t status = kind == PdoKind::Rx ? ::GetRxPDOIDList(slot, node, &count, ids, kBlocking)
+                                                : ::GetTxPDOIDList(slot, node, &count, ids, kBlocking);
+    cobIds.assign(ids, ids + std::min<size_t>(count, 10));
+    return status;
+}
+
+uint16_t HalbrikCliLibrary::GetPdoInfo(uint8_t slot, uint16_t cobId, PdoInfo& info) {
+    uint8_t type = 0;
+    uint8_t node = 0;
+    uint8_t count = 0;
+    uint32_t mapping[16] = {};
+    const uint16_t status =
+        ::GetPDOInfo(slot, cobId, &type, &node, &info.transmissionType, &info.eventTimer, &count, mapping, kBlocking);
+    info.mapping.assign(mapping, mapping + std::min<size_t>(count, 10));
+    return status;
+}
+
+std::vector<std::string> HalbrikCliLibrary::MissingExports() const {
+    std::vector<std::string> missing;
+    if (!exports_.readRecord) missing.emplace_back("HalbrikReadPdoRecord");
+    if (!exports_.writeRecord) missing.emplace_back("HalbrikWritePdoRecord");
+    if (!exports_.readObject) missing.emplace_back("HalbrikReadObject");
+    if (!exports_.writeObject) missing.emplace_back("HalbrikWriteObject");
+    if (!exports_.nmt) missing.emplace_back("HalbrikNmt");
+    return missing;
+}
+
+uint16_t HalbrikCliLibrary::ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+                                          const RecordParts& parts, PdoRecord& record, uint32_t& abortCode) {
+    if (!exports_.readRecord) return kNotAvailable;
+    uint16_t want = 0;
+    for (uint8_t sub : parts.communication)
+        if (sub <= 6) want = static_cast<uint16_t>(want | HALBRIK_HAS_SUB(sub));
+    if (parts.mapping) want = static_cast<uint16_t>(want | HALBRIK_HAS_MAPPING);
+    HalbrikPdoRecord raw{};
+    abortCode = 0;
+    const uint16_t status = exports_.readRecord(slot, node, static_cast<uint8_t>(kind), number, want,
+                                                std::min(parts.entriesAtLeast, kMaxEntries), &raw, &abortCode, kBlocking);
+    record = {};
+    if (status != HALBRIK_OK) return status;
+    for (uint8_t sub = 0; sub <= 6; ++sub)
+        if (raw.has & HALBRIK_HAS_SUB(sub)) record.communication[sub] = raw.communication[sub];
+    if (raw.has & HALBRIK_HAS_MAPPING) {
+        record.entries = raw.entries;
+        record.mapping.assign(raw.mapping, raw.mapping + std::min<uint8_t>(raw.entriesRead, kMaxEntries));
+    }
+    return status;
+}
+
+uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+                                           const PdoRecord& record, uint32_t& abortCode) {
+    if (!exports_.writeRecord) return kNotAvailable;
+    HalbrikPdoRecord raw{};
+    for (const auto& [sub, value] : record.communication) {
+        if (sub < 1 || sub > 6) continue;
+        raw.has = static_cast<uint16_t>(raw.has | HALBRIK_HAS_SUB(sub));
+        raw.communication[sub] = value;
+    }
+    if (record.entries) {
+        raw.has = static_cast<uint16_t>(raw.has | HALBRIK_HAS_MAPPING);
+        raw.entries = *record.entries;
+        const size_t n = std::min<size_t>(record.mapping.size(), kMaxEntries);
+        std::copy_n(record.mapping.begin(), n, raw.mapping);
+    }
+    abortCode = 0;
+    return exports_.writeRecord(slot, node, static_cast<uint8_t>(kind), number, &raw, &abortCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::ReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
+                                       uint32_t& abortCode) {
+    if (!exports_.readObject) return kNotAvailable;
+    abortCode = 0;
+    return exports_.readObject(slot, node, index, subIndex, &value, &abortCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::WriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value,
+                                        uint8_t size, uint32_t& abortCode) {
+    if (!exports_.writeObject) return kNotAvailable;
+    abortCode = 0;
+    return exports_.writeObject(slot, node, index, subIndex, value, size, &abortCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::Nmt(uint8_t slot, uint8_t node, uint8_t command) {
+    if (!exports_.nmt) return kNotAvailable;
+    return exports_.nmt(slot, node, command, kBlocking);
+}
+
+}  // namespace cli

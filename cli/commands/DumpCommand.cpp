@@ -1,0 +1,65 @@
+#include <filesystem>
+#include <fstream>
+
+#include "cli/base/MasterSession.h"
+#include "cli/commands/Cli.h"
+#include "cli/commands/Commands.h"
+#include "cli/commands/MissingExports.h"
+#include "cli/commands/WithMaster.h"
+#include "cli/dcf/Utf8Path.h"
+#include "cli/plan/DumpReading.h"
+#include "cli/report/DumpReport.h"
+
+namespace cli {
+
+namespace {
+
+// The whole text or nothing: a file is written only once every record has been read.
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, const std::string& version) {
+    std::string fileName;
+    if (!inv.output.empty()) {
+        // A file that could never be written is bad input: found before anything is sent.
+        const std::filesystem::path path = PathFromUtf8(inv.output);
+        std::error_code error;
+        const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+        if (std::filesystem::is_directory(path, error) || !std::filesystem::is_directory(folder, error)) {
+            console.Err("orvandel-cli: -o " + inv.output + ": not a file in an existing folder\n");
+            return exit_status::kUsage;
+        }
+        fileName = inv.output.substr(inv.output.find_last_of("/\\") + 1);  // npos + 1 is 0: the whole name
+    }
+    if (!HasExports(library, console, "dump")) return exit_status::kUsage;
+    const uint8_t node = inv.nodes.front();
+    const DumpReading reading = WithMaster<DumpReading>(library, inv, node, [&](MasterSession& master) {
+        return ReadForDump(library, console, master, inv.slot, node, inv.sdoTimeoutMs);
+    });
+    if (reading.interrupted) {
+        console.Err("orvandel-cli: interrupted; nothing was written\n");
+        return exit_status::kInterrupted;
+    }
+    if (reading.status) {
+        if (inv.json) console.Out(DumpJson(reading));
+        console.Err("orvandel-cli: " + reading.error + "\n");
+        return exit_status::kFailed;
+    }
+    const std::string text = inv.json ? DumpJson(reading) : DumpDcf(reading, {inv.kbps, "orvandel-cli " + version, fileName});
+    if (inv.output.empty()) {
+        console.Out(text);
+    } else if (!WriteFile(inv.output, text)) {
+        console.Err("orvandel-cli: " + inv.output + ": cannot be written\n");
+        return exit_status::kFailed;
+    }
+    return exit_status::kOk;
+}
+
+}  // namespace cli

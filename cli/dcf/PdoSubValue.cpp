@@ -1,0 +1,59 @@
+#include "cli/dcf/PdoSubValue.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "cli/dcf/LineError.h"
+#include "cli/dcf/ValueForms.h"
+
+namespace cli::dcf {
+
+std::string SubIndexText(uint16_t index, uint16_t sub) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%04X sub-index %u", unsigned{index}, unsigned{sub});
+    return text;
+}
+
+std::string HexText(int64_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(number));
+    return text;
+}
+
+std::optional<SubValue> ReadSubValue(uint16_t index, uint16_t sub, PdoRecordKind kind, const SubIndexSource& source) {
+    if (!source.value && !source.implied) return std::nullopt;
+    const int line = source.value ? source.value->line : source.impliedLine;
+    const std::string where = SubIndexText(index, sub);
+    if (sub > LastSubIndexOf(kind))
+        throw LineError{line, where + ": a PDO " +
+                                  (kind == PdoRecordKind::Mapping ? "mapping record ends at sub-index 64"
+                                                                  : "communication record ends at sub-index 6")};
+    SubValue result;
+    result.line = line;
+    if (!source.value) {
+        result.value = Value{static_cast<int64_t>(*source.implied), false};
+        result.size = 1;
+        return result;
+    }
+
+    IntegerType type{StandardSizeOf(kind, sub), false};
+    if (source.dataType && !source.dataType->value.empty()) {
+        const std::optional<uint64_t> number = ReadNumber(source.dataType->value);
+        const std::optional<IntegerType> given = number ? IntegerTypeOf(*number) : std::nullopt;
+        if (!given)
+            throw LineError{source.dataType->line, where + ": " + source.dataType->spelled + "=" +
+                                                       source.dataType->value +
+                                                       " is not an integer type of 1, 2 or 4 bytes"};
+        type = *given;
+    }
+    result.size = type.size;
+    const std::variant<Value, std::string> read = ReadValue(source.value->value, type);
+    if (const std::string* message = std::get_if<std::string>(&read))
+        throw LineError{line, where + ": " + source.value->spelled + " " + *message};
+    result.value = std::get<Value>(read);
+    if (kind == PdoRecordKind::Mapping && result.value->plusNodeId)
+        throw LineError{line, where + ": a mapping value cannot depend on $NODEID"};
+    return result;
+}
+
+}  // namespace cli::dcf

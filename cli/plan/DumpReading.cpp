@@ -1,0 +1,69 @@
+#include "cli/plan/DumpReading.h"
+
+namespace cli {
+
+namespace {
+
+constexpr uint16_t kIdentity = 0x1018;
+constexpr uint32_t kNoObject = 0x06020000;
+constexpr uint32_t kNoSubIndex = 0x06090011;
+
+}  // namespace
+
+DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& master, uint8_t slot, uint8_t node,
+                        uint16_t sdoTimeoutMs) {
+    DumpReading reading;
+    reading.node = node;
+    auto fail = [&](uint16_t status, uint32_t abortCode, const std::string& what) {
+        reading.status = status;
+        reading.error = what + ": " + Describe(status, abortCode);
+    };
+    console.Progress("node " + std::to_string(node) + ": add node");
+    if (const uint16_t s = master.AddNode(node, sdoTimeoutMs); s != status::kOk) {
+        fail(s, 0, "node " + std::to_string(node) + " could not be added");
+        return reading;
+    }
+    console.Progress("node " + std::to_string(node) + ": identity");
+    std::optional<uint32_t>* identity[] = {&reading.vendorNumber, &reading.productNumber, &reading.revisionNumber};
+    for (uint8_t sub = 1; sub <= 3; ++sub) {
+        uint32_t value = 0;
+        uint32_t abortCode = 0;
+        const uint16_t s = library.ReadObject(slot, node, kIdentity, sub, value, abortCode);
+        if (s == status::kOk) {
+            *identity[sub - 1] = value;
+        } else if (abortCode != kNoObject && abortCode != kNoSubIndex) {
+            // A device without an identity has nothing to add; any other failure is the read's.
+            fail(s, abortCode, "0x1018 sub-index " + std::to_string(sub) + " could not be read");
+            return reading;
+        }
+    }
+    RecordParts everything;
+    for (uint8_t sub = 0; sub <= 6; ++sub) everything.communication.insert(sub);
+    everything.mapping = true;
+    everything.entriesAtLeast = kMaxEntries;
+    for (PdoKind kind : {PdoKind::Rx, PdoKind::Tx}) {
+        for (uint16_t number = 1; number <= kPdosPerKind; ++number) {
+            if (console.Interrupted()) {
+                reading.interrupted = true;
+                return reading;
+            }
+            console.Progress("node " + std::to_string(node) + ": read " + (kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") +
+                             std::to_string(number));
+            DumpedPdo pdo{kind, number, {}};
+            uint32_t abortCode = 0;
+            const uint16_t s = library.ReadPdoRecord(slot, node, kind, number, everything, pdo.record, abortCode);
+            if (s == status::kBadPdoNumber) break;
+            if (s != status::kOk) {
+                fail(s, abortCode,
+                     std::string(kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + std::to_string(number) +
+                         " could not be read");
+                return reading;
+            }
+            reading.pdos.push_back(std::move(pdo));
+        }
+    }
+    console.Progress("");
+    return reading;
+}
+
+}  // namespace cli

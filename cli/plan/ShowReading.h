@@ -1,0 +1,33 @@
+// What `show` lists of a node through the 14 operations only: its RxPDOs, then its TxPDOs, each
+// with its transmission type, event timer and mapping, as the dialog shows them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/base/ICliLibrary.h"
+#include "cli/base/MasterSession.h"
+
+namespace cli {
+
+struct ShownPdo {
+    PdoKind kind = PdoKind::Rx;
+    uint16_t cobId = 0;
+    uint16_t status = 0;  // GetPDOInfo's; the detail below holds only when it is 0
+    PdoInfo info;
+};
+
+struct ShowReading {
+    uint8_t node = 0;
+    std::vector<ShownPdo> pdos;  // RxPDOs, then TxPDOs, in the library's order
+    // The first failure, with the step: "add node", "list RxPDOs", "detail of RxPDO 201".
+    std::optional<uint16_t> status;
+    std::string error;
+};
+
+ShowReading ReadForShow(ICliLibrary& library, MasterSession& master, uint8_t slot, uint8_t node,
+                        uint16_t sdoTimeoutMs);
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+#include "cli/report/Hex.h"
+
+#include <cstdio>
+
+namespace cli {
+
+std::string Hex(uint32_t value) { return "0x" + BareHex(value); }
+
+std::string BareHex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string Hex8(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+}  // namespace cli

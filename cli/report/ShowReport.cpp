@@ -1,0 +1,82 @@
+#include "cli/report/ShowReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/report/Hex.h"
+
+namespace cli {
+
+namespace {
+
+const std::string* NameOf(const ObjectNames& names, uint32_t entry) {
+    const uint32_t index = entry >> 16;
+    const uint32_t sub = (entry >> 8) & 0xFF;
+    if (auto found = names.find(index << 8 | sub); found != names.end()) return &found->second;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool withNames) {
+    // Nothing read, nothing to list: the error goes to standard error alone.
+    if (reading.status && reading.pdos.empty()) return "";
+    std::string text = "node " + std::to_string(reading.node) + "\n";
+    for (const ShownPdo& pdo : reading.pdos) {
+        text += std::string(pdo.kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + BareHex(pdo.cobId) + "\n";
+        if (pdo.status != 0) {
+            text += "  (detail not read: status " + std::to_string(pdo.status) + ")\n";
+            continue;
+        }
+        text += "  Transmission Type: " + std::to_string(pdo.info.transmissionType) + "\n";
+        text += "  Event Timer: " + std::to_string(pdo.info.eventTimer) + "\n";
+        text += "  Mapping Data:\n";
+        for (size_t i = 0; i < pdo.info.mapping.size(); ++i) {
+            const uint32_t entry = pdo.info.mapping[i];
+            text += "  Entry " + std::to_string(i + 1) + ": " + Hex8(entry) + "  index " + Hex(entry >> 16) +
+                    " sub " + std::to_string((entry >> 8) & 0xFF) + ", " + std::to_string(entry & 0xFF) + " bits";
+            if (withNames) {
+                const std::string* name = NameOf(names, entry);
+                text += name ? "  " + *name : std::string("  (not in the file)");
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+std::string ShowJson(const ShowReading& reading, const ObjectNames& names, bool withNames) {
+    nlohmann::ordered_json document;
+    document["node"] = reading.node;
+    document["rxpdos"] = nlohmann::ordered_json::array();
+    document["txpdos"] = nlohmann::ordered_json::array();
+    for (const ShownPdo& pdo : reading.pdos) {
+        nlohmann::ordered_json p;
+        p["cob_id"] = pdo.cobId;
+        if (pdo.status != 0) {
+            p["status"] = pdo.status;
+        } else {
+            p["tx_type"] = pdo.info.transmissionType;
+            p["event_timer"] = pdo.info.eventTimer;
+            p["mapping"] = nlohmann::ordered_json::array();
+            for (uint32_t entry : pdo.info.mapping) {
+                nlohmann::ordered_json e;
+                e["index"] = entry >> 16;
+                e["sub"] = (entry >> 8) & 0xFF;
+                e["bits"] = entry & 0xFF;
+                if (withNames) {
+                    const std::string* name = NameOf(names, entry);
+                    e["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json(nullptr);
+                }
+                p["mapping"].push_back(e);
+            }
+        }
+        document[pdo.kind == PdoKind::Rx ? "rxpdos" : "txpdos"].push_back(p);
+    }
+    if (reading.status) {
+        document["status"] = *reading.status;
+        document["error"] = reading.error;
+    }
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,114 @@
+/*
+ * HalbrikRecords: what commissioning needs beyond the 14 operations of Halbrik.h. A PDO record
+ * read and written by its number, a small object read and written, and an NMT command.
+ *
+ * These are named exports (Halbrik.dll puts them at ordinals from 101 on, which are no contract):
+ * a master module's own library may lack them, so a program looks each one up by name (dlsym,
+ * GetProcAddress) and does without it when it is missing. Statuses are those of Halbrik.h. Every
+ * call but HalbrikNmt needs the node added (AddNode), whose SDO time-out it uses; the last
+ * argument is the call flag, 1. A null pointer gives HALBRIK_NULL_POINTER. Once the slot, flag
+ * and pointers pass, *abortCode is set: the device's abort code of the access that failed the
+ * call (not of a write-back), or 0 when there is none.
+ */
+#ifndef HALBRIK_RECORDS_H
+#define HALBRIK_RECORDS_H
+
+#include <stdint.h>
+
+#include "Halbrik.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A PDO record may map up to 64 entries. */
+#define HALBRIK_MAX_RECORD_ENTRIES 64
+
+/* Bits of HalbrikPdoRecord.has and of HalbrikReadPdoRecord's `want`. */
+#define HALBRIK_HAS_SUB(s) (1u << (s))   /* communication sub-index s, 0 to 6 */
+#define HALBRIK_HAS_COMMUNICATION 0x7Fu  /* every communication sub-index */
+#define HALBRIK_HAS_MAPPING 0x100u       /* the mapping record: sub-index 0 and its entries */
+
+/* The two records of one PDO: communication 0x1400/0x1800 + n - 1 and mapping 0x1600/0x1A00 +
+ * n - 1, for PDO number n (1 to 512). */
+typedef struct HalbrikPdoRecord {
+    uint16_t has;               /* which parts hold a value: HALBRIK_HAS_SUB(s), HALBRIK_HAS_MAPPING */
+    uint32_t communication[7];  /* sub-index 0 (highest sub-index), 1 COB-ID, 2 transmission type,
+                                   3 inhibit time, 4 reserved, 5 event timer, 6 SYNC start value */
+    uint8_t entries;            /* mapping sub-index 0: the entries in use */
+    uint8_t entriesRead;        /* read: mapping[0 .. entriesRead - 1] were read from the device */
+    uint32_t mapping[HALBRIK_MAX_RECORD_ENTRIES]; /* sub-indices 1 to 64: index << 16 | sub << 8 | bits */
+} HalbrikPdoRecord;
+
+/* NMT commands (CiA 301); node 0 addresses every node. */
+enum {
+    HALBRIK_NMT_START = 0x01,
+    HALBRIK_NMT_STOP = 0x02,
+    HALBRIK_NMT_ENTER_PRE_OPERATIONAL = 0x80,
+    HALBRIK_NMT_RESET_NODE = 0x81,
+    HALBRIK_NMT_RESET_COMMUNICATION = 0x82
+};
+
+/*
+ * Reads the parts of PDO `number` of `type` (0 RxPDO, 1 TxPDO) that `want` names. A communication
+ * sub-index other than 1 that the device does not have (abort 0x06090011) is left out of
+ * record->has rather than failing the call. With HALBRIK_HAS_MAPPING it reads sub-index 0 and
+ * entries 1 to the larger of sub-index 0 and `entriesAtLeast` (at most 64); an entry past those in
+ * use that the device does not have ends the entries read. So 64 reads every entry the device has.
+ * A sub-index 0 above 64 gives HALBRIK_BAD_ENTRY. A record the device does not have gives
+ * HALBRIK_BAD_PDO_NUMBER. Communication sub-indices are read in order, then the mapping; on
+ * failure the record holds what was read before it.
+ */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadPdoRecord(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
+                                                       uint16_t want, uint8_t entriesAtLeast,
+                                                       HalbrikPdoRecord *record, uint32_t *abortCode,
+                                                       uint8_t flag);
+
+/*
+ * Gives PDO `number` of `type` what record->has names: communication sub-indices 1 to 6 (sub-index
+ * 0 is never written) and, with HALBRIK_HAS_MAPPING, `entries` with mapping[0 .. entries - 1].
+ * It reads what it needs and writes only what differs, by CiA 301's procedure: a valid PDO is made
+ * not valid before anything but its transmission type or event timer changes; sub-index 0 of the
+ * mapping is set to 0, the entries written, then sub-index 0 set; the PDO is made valid last, once
+ * its mapping is written. When a write fails, what was written is written back, newest first, and
+ * the status is the failure's; HALBRIK_DEVICE_LEFT_CHANGED when the write-back fails too. Nothing
+ * differing, nothing is written. The 14 operations see the record's new COB-ID from then on (after
+ * a failed write-back, the COB-ID the device is left holding as far as the master knows).
+ *
+ * Refused before anything is read: a COB-ID wider than 11 bits or with bit 29 set
+ * (HALBRIK_RESTRICTED_COB_ID), a valid one that another PDO of the node already uses
+ * (HALBRIK_COB_ID_IN_USE), a transmission type above 255 (HALBRIK_BAD_TX_TYPE), an event timer
+ * above 65535 (HALBRIK_BAD_EVENT_TIMER), another value wider than its sub-index
+ * (HALBRIK_BAD_ARGUMENT), more than 64 entries (HALBRIK_BAD_ENTRY). Refused before anything is
+ * written: a sub-index 0 above 64 on the device, or fewer mapping sub-indices than `entries`
+ * (HALBRIK_BAD_ENTRY); a communication sub-index to be given a value that the device does not
+ * have (HALBRIK_DEVICE_REFUSED).
+ */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecord(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
+                                                        const HalbrikPdoRecord *record, uint32_t *abortCode,
+                                                        uint8_t flag);
+
+/* Reads an object of 1 to 4 bytes, such as 0x1018's identity. A refusal gives
+ * HALBRIK_DEVICE_REFUSED (HALBRIK_WRONG_DEVICE_STATE for 0x08000022) with the device's abort code. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
+                                                    uint32_t *value, uint32_t *abortCode, uint8_t flag);
+
+/* Writes an object of `size` bytes (1 to 4), such as "save" (0x65766173) to 0x1010 sub-index 1.
+ * Another size, or a value wider than it, gives HALBRIK_BAD_ARGUMENT; refusals are as for
+ * HalbrikReadObject. A write that went out and got no answer gives HALBRIK_DEVICE_LEFT_CHANGED,
+ * as SetPDOTxType's does: the device may hold the new value or the old one. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikWriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
+                                                     uint32_t value, uint8_t size, uint32_t *abortCode,
+                                                     uint8_t flag);
+
+/* Sends an NMT command to node 1 to 127, or to every node with 0: one frame on COB-ID 0x000
+ * (command, node), which no node answers, so HALBRIK_OK says only that it went out. No node need
+ * be added. A command not listed above gives HALBRIK_BAD_ARGUMENT, checked first; then a node
+ * above 127, HALBRIK_BAD_NODE_ID; then the master's state. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikNmt(uint8_t slot, uint8_t node, uint8_t command, uint8_t flag);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HALBRIK_RECORDS_H */

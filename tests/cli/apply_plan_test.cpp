@@ -1,0 +1,234 @@
+// What apply compares, what it writes and in what order, and how it reports a node that fails.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CliFixture.h"
+
+namespace cli::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+class ApplyTest : public CliFixture {
+protected:
+    std::string dcf = WriteFile("tx.dcf", kTxDcf);
+
+    Json RunJson(std::vector<std::string> args) {
+        args.insert(args.begin(), "--json");
+        exitStatus = Run(args);
+        return Json::parse(console.out);
+    }
+    int exitStatus = -1;
+};
+
+TEST_F(ApplyTest, WritesOnlyTheDifferingPdosInFileOrderThenReadsThemBack) {
+    EXPECT_EQ(Run({"apply", dcf, "5"}), 0);
+    EXPECT_THAT(library.calls,
+                ElementsAre("init 0 3", "add 5", "object-read 5 1018 1", "object-read 5 1018 2", "read 5 tx 1",
+                            "read 5 tx 2", "write 5 tx 1", "write 5 tx 2", "read 5 tx 1", "read 5 tx 2",
+                            "shutdown 0"));
+    const PdoRecord& tx2 = library.nodes[5].tx[1];
+    EXPECT_EQ(tx2.communication.at(1), 0x285u);
+    EXPECT_EQ(tx2.entries, 1);
+    EXPECT_EQ(tx2.mapping[0], 0x60000208u);
+    EXPECT_THAT(console.out, HasSubstr("node 5: changed"));
+    EXPECT_THAT(console.out, HasSubstr("0x1800 sub 5: 0 -> 100  done"));
+    EXPECT_THAT(console.out, HasSubstr("0x1801 sub 1: 0x80000285 -> 0x285  done"));
+}
+
+TEST_F(ApplyTest, ReportsEachDifferingSubIndexWithItsOldAndNewValue) {
+    const Json report = RunJson({"apply", dcf, "5"});
+    ASSERT_EQ(exitStatus, 0);
+    EXPECT_TRUE(report["ok"]);
+    const Json& node = report["nodes"][0];
+    EXPECT_EQ(node["node"], 5);
+    EXPECT_EQ(node["result"], "changed");
+    EXPECT_EQ(node["partial"], false);
+    std::vector<std::tuple<int, int, int, int>> changes;
+    for (const Json& c : node["changes"]) {
+        EXPECT_EQ(c["done"], true);
+        changes.emplace_back(c["index"], c["sub"], c["from"], c["to"]);
+    }
+    EXPECT_THAT(changes, ElementsAre(std::tuple{0x1800, 2, 255, 254}, std::tuple{0x1800, 5, 0, 100},
+                                     std::tuple{0x1801, 1, 0x80000285, 0x285}, std::tuple{0x1A01, 0, 0, 1},
+                                     std::tuple{0x1A01, 1, 0, 0x60000208}));
+}
+
+TEST_F(ApplyTest, ANodeThatHoldsTheFileGetsNoWriteAndNoNmt) {
+    ASSERT_EQ(Run({"apply", dcf, "5"}), 0);
+    library.calls.clear();
+    console.out.clear();
+    EXPECT_EQ(Run({"apply", "--pre-operational", dcf, "5"}), 0);
+    EXPECT_TRUE(Sends().empty());
+    EXPECT_THAT(console.out, HasSubstr("node 5: unchanged"));
+}
+
+TEST_F(ApplyTest, ADryRunReadsAndComparesButSendsNoWriteAndNoNmt) {
+    const Json report = RunJson({"apply", dcf, "5-7", "--dry-run", "--pre-operational", "--start", "--store"});
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_TRUE(Sends().empty());
+    EXPECT_TRUE(report["ok"]);
+    for (const Json& node : report["nodes"]) {
+        EXPECT_EQ(node["result"], "would-change");
+        EXPECT_EQ(node["changes"].size(), 5u);
+    }
+}
+
+TEST_F(ApplyTest, AnotherProductStopsThatNodeBeforeAnyWriteAndTheNextIsWorked) {
+    library.nodes[6].product = 0x999;
+    const Json report = RunJson({"apply", dcf, "5-7"});
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_FALSE(report["ok"]);
+    EXPECT_EQ(report["nodes"][1]["result"], "failed");
+    EXPECT_EQ(report["nodes"][1]["step"], "identity");
+    EXPECT_TRUE(report["nodes"][1]["status"].is_null());
+    EXPECT_THAT(report["nodes"][1]["error"].get<std::string>(), HasSubstr("0x999"));
+    EXPECT_FALSE(Called("write 6"));
+    EXPECT_EQ(report["nodes"][2]["result"], "changed");
+}
+
+TEST_F(ApplyTest, IgnoreIdentitySkipsTheCheck) {
+    library.nodes[5].vendor = 0x1;
+    EXPECT_EQ(Run({"apply", "--ignore-identity", dcf, "5"}), 0);
+    EXPECT_FALSE(Called("object-read"));
+}
+
+TEST_F(ApplyTest, ARefusalPartWayLeavesTheNodePartialAndTheRunGoesOn) {
+    library.fault = [](const std::string& call) -> uint16_t { return call == "write 5 tx 2" ? 18 : 0; };
+    const Json report = RunJson({"apply", dcf, "5,6"});
+    EXPECT_EQ(exitStatus, 1);
+    const Json& node = report["nodes"][0];
+    EXPECT_EQ(node["result"], "failed");
+    EXPECT_EQ(node["step"], "write");
+    EXPECT_EQ(node["status"], 18);
+    EXPECT_THAT(node["error"].get<std::string>(), HasSubstr("HALBRIK_NOT_MAPPABLE"));
+    EXPECT_TRUE(node["partial"]);
+    std::vector<bool> done;
+    for (const Json& c : node["changes"]) done.push_back(c["done"]);
+    EXPECT_THAT(done, ElementsAre(true, true, false, false, false));
+    EXPECT_EQ(report["nodes"][1]["result"], "changed");
+}
+
+TEST_F(ApplyTest, AWriteThatLeftTheNodeChangedIsReadAgainToTellWhatItHolds) {
+    library.fault = [](const std::string& call) -> uint16_t { return call == "write 5 tx 1" ? 27 : 0; };
+    const Json report = RunJson({"apply", dcf, "5"});
+    EXPECT_EQ(exitStatus, 1);
+    const Json& node = report["nodes"][0];
+    EXPECT_EQ(node["status"], 27);
+    // The in-memory node took the record despite the status, so the read shows both done.
+    EXPECT_EQ(node["changes"][0]["done"], true);
+    EXPECT_EQ(node["changes"][1]["done"], true);
+    EXPECT_EQ(node["changes"][2]["done"], false);
+    EXPECT_TRUE(node["partial"]);
+}
+
+TEST_F(ApplyTest, AChangeWhoseFateCannotBeReadIsUnknown) {
+    int reads = 0;
+    library.fault = [&reads](const std::string& call) -> uint16_t {
+        if (call == "write 5 tx 1") return 27;
+        if (call == "read 5 tx 1" && ++reads == 2) return 7;
+        return 0;
+    };
+    const Json report = RunJson({"apply", dcf, "5"});
+    EXPECT_TRUE(report["nodes"][0]["changes"][0]["done"].is_null());
+    EXPECT_TRUE(report["nodes"][0]["partial"]);
+    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(), HasSubstr("HALBRIK_NO_ANSWER"));
+}
+
+TEST_F(ApplyTest, ALostBusLeavesEveryRemainingNodeNotWorked) {
+    library.fault = [](const std::string& call) -> uint16_t { return call == "read 6 tx 1" ? 29 : 0; };
+    const Json report = RunJson({"apply", dcf, "5-7", "--start"});
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_EQ(report["nodes"][0]["result"], "changed");
+    EXPECT_EQ(report["nodes"][1]["result"], "failed");
+    EXPECT_EQ(report["nodes"][1]["status"], 29);
+    EXPECT_EQ(report["nodes"][2]["result"], "not-worked");
+    EXPECT_THAT(report["nodes"][2]["error"].get<std::string>(), HasSubstr("bus was lost"));
+    EXPECT_FALSE(Called("add 7"));
+    EXPECT_FALSE(Called("nmt"));
+    EXPECT_EQ(library.calls.back(), "shutdown 0");
+}
+
+TEST_F(ApplyTest, AnInterruptionLetsTheCallUnderWayFinishAndWritesNothingMore) {
+    library.fault = [this](const std::string& call) -> uint16_t {
+        if (call == "write 6 tx 1") console.interrupted = true;
+        return 0;
+    };
+    const Json report = RunJson({"apply", dcf, "5-7", "--store"});
+    EXPECT_EQ(exitStatus, 130);
+    EXPECT_EQ(report["nodes"][0]["result"], "changed");
+    EXPECT_EQ(report["nodes"][1]["result"], "failed");
+    EXPECT_TRUE(report["nodes"][1]["partial"]);
+    EXPECT_EQ(report["nodes"][2]["result"], "not-worked");
+    EXPECT_THAT(Sends(), ElementsAre("write 5 tx 1", "write 5 tx 2", "object-write 5 1010 1 65766173",
+                                     "write 6 tx 1"));
+    EXPECT_EQ(library.calls.back(), "shutdown 0");
+    EXPECT_FALSE(library.running);
+}
+
+TEST_F(ApplyTest, AnOperationalNodeRefusesAndTheErrorSuggestsPreOperational) {
+    library.nodes[5].operational = true;
+    const Json report = RunJson({"apply", dcf, "5"});
+    EXPECT_EQ(report["nodes"][0]["status"], 26);
+    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(), HasSubstr("--pre-operational"));
+    EXPECT_FALSE(report["nodes"][0]["partial"]);
+}
+
+TEST_F(ApplyTest, PreOperationalGoesBeforeANodesFirstWrite) {
+    library.nodes[5].operational = true;
+    EXPECT_EQ(Run({"apply", "--pre-operational", dcf, "5"}), 0);
+    EXPECT_THAT(Sends(), ElementsAre("nmt 5 80", "write 5 tx 1", "write 5 tx 2"));
+}
+
+TEST_F(ApplyTest, StoreGoesToEveryNodeThatHoldsTheFileAndStartComesLastToThemAll) {
+    ASSERT_EQ(Run({"apply", dcf, "6"}), 0);
+    library.calls.clear();
+    library.nodes[7].product = 0x999;
+    EXPECT_EQ(Run({"apply", "--store", "--start", dcf, "5-7"}), 1);
+    EXPECT_THAT(Sends(), ElementsAre("write 5 tx 1", "write 5 tx 2", "object-write 5 1010 1 65766173",
+                                     "object-write 6 1010 1 65766173", "nmt 5 1", "nmt 6 1"));
+}
+
+TEST_F(ApplyTest, AReadBackThatDiffersFailsTheNode) {
+    library.fault = [this](const std::string& call) -> uint16_t {
+        // The node forgets the timer as soon as it took it.
+        if (call == "write 5 tx 2") library.nodes[5].tx[0].communication[5] = 0;
+        return 0;
+    };
+    const Json report = RunJson({"apply", dcf, "5"});
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_EQ(report["nodes"][0]["step"], "read back");
+    EXPECT_EQ(report["nodes"][0]["changes"][1]["done"], false);
+}
+
+TEST_F(ApplyTest, AMasterThatCannotStartLeavesEveryNodeNotWorked) {
+    library.initStatus = 29;
+    const Json report = RunJson({"apply", dcf, "5,6"});
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_FALSE(report["ok"]);
+    EXPECT_THAT(report["error"].get<std::string>(), HasSubstr("HALBRIK_BUS_UNAVAILABLE"));
+    for (const Json& node : report["nodes"]) EXPECT_EQ(node["result"], "not-worked");
+    EXPECT_THAT(library.calls, ElementsAre("init 0 3"));
+}
+
+TEST_F(ApplyTest, AnAbsentNodeFailsAtAddNode) {
+    const Json report = RunJson({"apply", dcf, "9,5"});
+    EXPECT_EQ(report["nodes"][0]["step"], "add node");
+    EXPECT_EQ(report["nodes"][0]["status"], 7);
+    EXPECT_EQ(report["nodes"][1]["result"], "changed");
+}
+
+TEST_F(ApplyTest, ARecordTheNodeLacksFailsBeforeAnyWrite) {
+    library.nodes[5].tx.pop_back();
+    const Json report = RunJson({"apply", dcf, "5"});
+    EXPECT_EQ(report["nodes"][0]["step"], "read");
+    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(), HasSubstr("TxPDO 2"));
+    EXPECT_TRUE(Sends().empty());
+}
+
+}  // namespace
+}  // namespace cli::testing

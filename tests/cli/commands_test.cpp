@@ -1,0 +1,150 @@
+// The command line, bad input that must send nothing, and the show and dump commands.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CliFixture.h"
+#include "cli/report/DumpReport.h"
+
+namespace cli::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+class CommandsTest : public CliFixture {};
+
+TEST_F(CommandsTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_THAT(console.out, HasSubstr("apply"));
+    EXPECT_THAT(console.out, HasSubstr("130"));
+    console.out.clear();
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(console.out, "orvandel-cli 1.0.0.1\n");
+    EXPECT_TRUE(library.calls.empty());
+}
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> args;  // "FILE" stands for the case's file
+    const char* file;               // its text, or null for no file written
+    const char* message;
+};
+
+const BadInput kBadInputs[] = {
+    {"UnknownOption", {"apply", "--force", "FILE", "5"}, kTxDcf, "--force"},
+    {"NoCommand", {"--slot", "1"}, nullptr, "subcommand"},
+    {"SlotOutOfRange", {"--slot", "8", "show", "5"}, nullptr, "--slot"},
+    {"RateNotOneOfTheMasters", {"--rate", "100", "show", "5"}, nullptr, "--rate"},
+    {"TimeoutZero", {"--timeout", "0", "show", "5"}, nullptr, "--timeout"},
+    {"NodeZero", {"apply", "FILE", "0,5"}, kTxDcf, "1 to 127"},
+    {"NodeAbove127", {"show", "128"}, nullptr, "1 to 127"},
+    {"NodeTwice", {"apply", "FILE", "5-7,6"}, kTxDcf, "node 6 is given twice"},
+    {"NodeListNotANumber", {"apply", "FILE", "5,x"}, kTxDcf, "\"x\""},
+    {"TwoNodesToShow", {"show", "5,6"}, nullptr, "one node"},
+    {"FileMissing", {"apply", "/nonexistent/orvandel.dcf", "5"}, nullptr, "/nonexistent/orvandel.dcf"},
+    {"NothingToApply", {"apply", "FILE", "5"}, "[DeviceInfo]\nVendorNumber=1\n[1000]\nParameterName=Device type\n",
+     "nothing to apply"},
+    {"BrokenLine", {"apply", "FILE", "5"}, "[1800sub5]\nParameterValue=100\nthis is no key\n", ":3"},
+    {"CobIdTooWideForANode", {"apply", "FILE", "5"}, "[1800sub1]\nDataType=0x0007\nParameterValue=$NODEID+0x7FF\n",
+     "node 5"},
+    {"DumpIntoAMissingFolder", {"dump", "5", "-o", "/nonexistent/node5.dcf"}, nullptr, "-o /nonexistent/node5.dcf"},
+    {"EdsForShowBroken", {"show", "5", "--eds", "FILE"}, "[1800\n", "FILE"},
+};
+
+class BadInputTest : public CliFixture, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputTest, GetsStatusTwoAMessageAndNothingOnTheBus) {
+    const BadInput& c = GetParam();
+    const std::string file = c.file ? WriteFile("bad.dcf", c.file) : "";
+    for (bool json : {false, true}) {
+        std::vector<std::string> args;
+        if (json) args.emplace_back("--json");
+        for (const std::string& a : c.args) args.push_back(a == "FILE" ? file : a);
+        console = {};
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_EQ(console.out, "");
+        const std::string expected = std::string(c.message) == "FILE" ? file : c.message;
+        EXPECT_THAT(console.err, HasSubstr(expected));
+        EXPECT_TRUE(library.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(CommandsTest, ALibraryWithoutTheRecordExportsStopsDumpAndApplyButNotShow) {
+    library.lacksExports = true;
+    const std::string dcf = WriteFile("tx.dcf", kTxDcf);
+    EXPECT_EQ(Run({"apply", dcf, "5"}), 2);
+    EXPECT_THAT(console.err, HasSubstr("HalbrikReadPdoRecord"));
+    EXPECT_EQ(Run({"dump", "5"}), 2);
+    EXPECT_TRUE(library.calls.empty());
+    EXPECT_EQ(Run({"show", "5"}), 0);
+}
+
+TEST_F(CommandsTest, ShowListsRxPdosThenTxPdosWithTheDialogsLines) {
+    EXPECT_EQ(Run({"show", "5"}), 0);
+    EXPECT_EQ(console.out,
+              "node 5\n"
+              "RxPDO 205\n"
+              "  Transmission Type: 255\n"
+              "  Event Timer: 0\n"
+              "  Mapping Data:\n"
+              "  Entry 1: 62000108  index 0x6200 sub 1, 8 bits\n"
+              "TxPDO 185\n"
+              "  Transmission Type: 255\n"
+              "  Event Timer: 0\n"
+              "  Mapping Data:\n"
+              "  Entry 1: 60000108  index 0x6000 sub 1, 8 bits\n");
+    EXPECT_THAT(library.calls, ElementsAre("init 0 3", "add 5", "list 5 rx", "info 205", "list 5 tx", "info 185",
+                                           "shutdown 0"));
+}
+
+TEST_F(CommandsTest, ShowWithAnEdsNamesTheMappedObjects) {
+    const std::string eds = WriteFile("io.eds",
+                                      "[6000]\nParameterName=Read input 8-bit\nObjectType=0x8\nSubNumber=2\n"
+                                      "[6000sub1]\nParameterName=Input 1\nDataType=0x0005\n");
+    EXPECT_EQ(Run({"--json", "show", "5", "--eds", eds}), 0);
+    const Json shown = Json::parse(console.out);
+    EXPECT_EQ(shown["node"], 5);
+    EXPECT_EQ(shown["txpdos"][0]["cob_id"], 0x185);
+    EXPECT_EQ(shown["txpdos"][0]["mapping"][0], (Json{{"index", 0x6000}, {"sub", 1}, {"bits", 8}, {"name", "Input 1"}}));
+    EXPECT_TRUE(shown["rxpdos"][0]["mapping"][0]["name"].is_null());
+}
+
+TEST_F(CommandsTest, ShowOfAnAbsentNodeFailsAndStillShutsTheMasterDown) {
+    EXPECT_EQ(Run({"show", "9"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("HALBRIK_NO_ANSWER"));
+    EXPECT_EQ(library.calls.back(), "shutdown 0");
+}
+
+TEST_F(CommandsTest, DumpThenApplyGivesAnotherNodeTheSameRecordsOffsetByItsId) {
+    const std::string dcf = WriteFile("tx.dcf", kTxDcf);
+    ASSERT_EQ(Run({"apply", dcf, "5"}), 0);
+    const std::string dumped = WriteFile("node5.dcf", "");
+    ASSERT_EQ(Run({"dump", "5", "-o", dumped}), 0);
+    library.calls.clear();
+    ASSERT_EQ(Run({"apply", dumped, "6"}), 0);
+    for (size_t i = 0; i < 2; ++i) {
+        const PdoRecord& five = library.nodes[5].tx[i];
+        const PdoRecord& six = library.nodes[6].tx[i];
+        EXPECT_EQ(six.communication.at(1), five.communication.at(1) + 1);
+        EXPECT_EQ(six.communication.at(5), five.communication.at(5));
+        EXPECT_EQ(six.mapping, five.mapping);
+    }
+}
+
+TEST(DumpCobId, ThePredefinedConnectionSetIsWrittenRelativeToTheNode) {
+    EXPECT_EQ(CobIdValue(0x185, 5), "$NODEID+0x180");
+    EXPECT_EQ(CobIdValue(0x80000505, 5), "$NODEID+0x80000500");
+    EXPECT_EQ(CobIdValue(0xC0000285, 5), "$NODEID+0xC0000280");
+    EXPECT_EQ(CobIdValue(0x186, 5), "0x186");
+    EXPECT_EQ(CobIdValue(0x1C5, 5), "0x1C5");
+    EXPECT_EQ(CobIdValue(0x20000185, 5), "0x20000185");
+}
+
+}  // namespace
+}  // namespace cli::testing
