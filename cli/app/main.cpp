@@ -1,4 +1,6 @@
 // orvandel-cli: commissions the PDOs of CANopen nodes through the master module's library.
+#include <cstdio>
+
 #include "cli/app/StdConsole.h"
 #include "cli/app/Terminal.h"
 #include "cli/binding/HalbrikCliLibrary.h"
@@ -9,5 +11,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = cli::Arguments(argc, argv);
     cli::HalbrikCliLibrary library;
     cli::StdConsole console(cli::StandardErrorIsTerminal());
-    return cli::RunCli(args, library, console, ORVANDEL_VERSION);
+    const int status = cli::RunCli(args, library, console, ORVANDEL_VERSION);
+    // A report that did not reach its reader is no success (a full disk, a closed pipe).
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && status == cli::exit_status::kOk) {
+        console.Err("orvandel-cli: standard output could not be written\n");
+        return cli::exit_status::kFailed;
+    }
+    return status;
 }
