@@ -52,7 +52,7 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& 
             DumpedPdo pdo{kind, number, {}};
             uint32_t abortCode = 0;
             const uint16_t s = library.ReadPdoRecord(slot, node, kind, number, everything, pdo.record, abortCode);
-            if (s == status::kBadPdoNumber) break;
+            if (s == status::kBadPdoNumber) continue;  // a gap: records may follow it
             if (s != status::kOk) {
                 fail(s, abortCode,
                      std::string(kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + std::to_string(number) +

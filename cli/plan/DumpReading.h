@@ -30,8 +30,8 @@ struct DumpReading {
     bool interrupted = false;
 };
 
-// The records of each kind are read up to the first the device does not have, as AddNode learns
-// them.
+// Every PDO number of each kind, 1 to 512, is asked for: CiA 301 lets a device leave gaps, so a
+// record the device lacks does not end the reading.
 DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& master, uint8_t slot, uint8_t node,
                         uint16_t sdoTimeoutMs);
 

@@ -34,7 +34,8 @@ PdoRecord* FakeCliLibrary::Find(uint8_t node, PdoKind kind, uint16_t number) {
     auto found = nodes.find(node);
     if (found == nodes.end()) return nullptr;
     auto& records = kind == PdoKind::Rx ? found->second.rx : found->second.tx;
-    if (number < 1 || number > records.size()) return nullptr;
+    // A record with no communication sub-index stands for a gap in the device's records.
+    if (number < 1 || number > records.size() || records[number - 1].communication.empty()) return nullptr;
     return &records[number - 1];
 }
 
@@ -63,6 +64,7 @@ uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vect
     cobIds.clear();
     const FakeNode& n = nodes.at(node);
     for (const PdoRecord& r : kind == PdoKind::Rx ? n.rx : n.tx) {
+        if (r.communication.empty()) continue;
         const uint32_t cobId = r.communication.at(1);
         if ((cobId & kCobIdNotValid) == 0 && cobIds.size() < 10) cobIds.push_back(static_cast<uint16_t>(cobId & 0x7FF));
     }
@@ -74,7 +76,7 @@ uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
     for (auto& [id, n] : nodes) {
         for (const auto* records : {&n.rx, &n.tx}) {
             for (const PdoRecord& r : *records) {
-                if (r.communication.at(1) != cobId) continue;
+                if (r.communication.empty() || r.communication.at(1) != cobId) continue;
                 info.transmissionType = static_cast<uint8_t>(r.communication.at(2));
                 info.eventTimer = static_cast<uint16_t>(r.communication.at(5));
                 info.mapping.assign(r.mapping.begin(), r.mapping.begin() + std::min<size_t>(*r.entries, 8));

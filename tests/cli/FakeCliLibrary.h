@@ -17,7 +17,7 @@ struct FakeNode {
     uint32_t product = 0x401;
     bool hasIdentity = true;
     bool operational = false;  // refuses PDO writes with 26, as a device may
-    std::vector<PdoRecord> rx;
+    std::vector<PdoRecord> rx;  // by number from 1; an empty record is one the device lacks
     std::vector<PdoRecord> tx;
     int saves = 0;
 };

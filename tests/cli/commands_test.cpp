@@ -137,6 +137,18 @@ TEST_F(CommandsTest, DumpThenApplyGivesAnotherNodeTheSameRecordsOffsetByItsId) {
     }
 }
 
+TEST_F(CommandsTest, DumpReadsPastARecordTheDeviceLacks) {
+    library.nodes[5].tx = {Record(0x185, 255, {0x60000108}), PdoRecord{}, Record(0x80000385, 1, {})};
+    ASSERT_EQ(Run({"dump", "5"}), 0);
+    EXPECT_NE(console.out.find("[1800]"), std::string::npos);
+    EXPECT_EQ(console.out.find("[1801]"), std::string::npos);
+    EXPECT_NE(console.out.find("[1802sub1]\nParameterName=COB-ID\nObjectType=0x7\nDataType=0x0007\nAccessType=rw\n"
+                               "PDOMapping=0\nParameterValue=$NODEID+0x80000380\n"),
+              std::string::npos)
+        << console.out;
+    EXPECT_TRUE(Called("read 5 tx 512"));
+}
+
 TEST(DumpCobId, ThePredefinedConnectionSetIsWrittenRelativeToTheNode) {
     EXPECT_EQ(CobIdValue(0x185, 5), "$NODEID+0x180");
     EXPECT_EQ(CobIdValue(0x80000505, 5), "$NODEID+0x80000500");

@@ -15,15 +15,7 @@ set(expected ${operations} ${named})
 # What every Windows has; the C++ runtime, libgcc and winpthread must be inside the DLL.
 set(system_dlls kernel32.dll msvcrt.dll ws2_32.dll user32.dll advapi32.dll)
 
-function(read_tables file out)
-  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "objdump -p ${file} failed")
-  endif()
-  string(REPLACE ";" "," text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(${out} "${lines}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PeTables.cmake)
 
 set(faults "")
 
