@@ -66,8 +66,13 @@ if [ "$(id -u)" -eq 0 ] && [ -z "$(dpkg-query -W -f='${Status}' orvandel 2>/dev/
   out=$(env -u HALBRIK_SLOT0 XDG_CONFIG_HOME="$tmp" /usr/bin/orvandel-cli show 1 2>&1) ||
     fail "orvandel-cli show 1 failed: $out"
   grep -q "^RxPDO 201$" <<<"$out" || fail "orvandel-cli show 1 said: $out"
-  found=$(man -w orvandel-cli 2>&1) || fail "man -w orvandel-cli: $found"
-  [ "$found" = /usr/share/man/man1/orvandel-cli.1.gz ] || fail "man -w orvandel-cli found $found"
+  # A slim image may tell dpkg to leave manual pages out; then there is nothing to find.
+  if grep -rqsE '^path-exclude[= ]/usr/share/man' /etc/dpkg/dpkg.cfg.d; then
+    echo "dpkg leaves out /usr/share/man here: man -w orvandel-cli not checked"
+  else
+    found=$(man -w orvandel-cli 2>&1) || fail "man -w orvandel-cli: $found"
+    [ "$found" = /usr/share/man/man1/orvandel-cli.1.gz ] || fail "man -w orvandel-cli found $found"
+  fi
   installed=$(dpkg -L orvandel | grep -v '^/\.$')
   apt-get purge -y -q orvandel >/dev/null
   trap 'rm -rf "$tmp"' EXIT

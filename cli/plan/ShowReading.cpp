@@ -24,6 +24,7 @@ ShowReading ReadForShow(ICliLibrary& library, MasterSession& master, uint8_t slo
             fail(s, std::string("the ") + name + " list could not be read");
             continue;
         }
+        (kind == PdoKind::Rx ? reading.rxListFull : reading.txListFull) = cobIds.size() >= kListedAtMost;
         for (uint16_t cobId : cobIds) {
             ShownPdo pdo;
             pdo.kind = kind;

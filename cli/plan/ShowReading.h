@@ -12,6 +12,9 @@
 
 namespace cli {
 
+// The most PDOs of a kind the library's list holds.
+constexpr size_t kListedAtMost = 10;
+
 struct ShownPdo {
     PdoKind kind = PdoKind::Rx;
     uint16_t cobId = 0;
@@ -22,6 +25,9 @@ struct ShownPdo {
 struct ShowReading {
     uint8_t node = 0;
     std::vector<ShownPdo> pdos;  // RxPDOs, then TxPDOs, in the library's order
+    // A list the library filled to its 10 elements: the node may have more PDOs of that kind.
+    bool rxListFull = false;
+    bool txListFull = false;
     // The first failure, with the step: "add node", "list RxPDOs", "detail of RxPDO 201".
     std::optional<uint16_t> status;
     std::string error;

@@ -15,31 +15,38 @@ const std::string* NameOf(const ObjectNames& names, uint32_t entry) {
     return nullptr;
 }
 
+// One PDO as the dialog's detail list shows it, each entry spelt out.
+std::string PdoText(const ShownPdo& pdo, const char* kind, const ObjectNames& names, bool withNames) {
+    std::string text = std::string(kind) + " " + BareHex(pdo.cobId) + "\n";
+    if (pdo.status != 0) return text + "  (detail not read: status " + std::to_string(pdo.status) + ")\n";
+    text += "  Transmission Type: " + std::to_string(pdo.info.transmissionType) + "\n";
+    text += "  Event Timer: " + std::to_string(pdo.info.eventTimer) + "\n";
+    text += "  Mapping Data:\n";
+    for (size_t i = 0; i < pdo.info.mapping.size(); ++i) {
+        const uint32_t entry = pdo.info.mapping[i];
+        text += "  Entry " + std::to_string(i + 1) + ": " + Hex8(entry) + "  index " + Hex(entry >> 16) + " sub " +
+                std::to_string((entry >> 8) & 0xFF) + ", " + std::to_string(entry & 0xFF) + " bits";
+        if (withNames) {
+            const std::string* name = NameOf(names, entry);
+            text += name ? "  " + *name : std::string("  (not in the file)");
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool withNames) {
     // Nothing read, nothing to list: the error goes to standard error alone.
     if (reading.status && reading.pdos.empty()) return "";
     std::string text = "node " + std::to_string(reading.node) + "\n";
-    for (const ShownPdo& pdo : reading.pdos) {
-        text += std::string(pdo.kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + BareHex(pdo.cobId) + "\n";
-        if (pdo.status != 0) {
-            text += "  (detail not read: status " + std::to_string(pdo.status) + ")\n";
-            continue;
-        }
-        text += "  Transmission Type: " + std::to_string(pdo.info.transmissionType) + "\n";
-        text += "  Event Timer: " + std::to_string(pdo.info.eventTimer) + "\n";
-        text += "  Mapping Data:\n";
-        for (size_t i = 0; i < pdo.info.mapping.size(); ++i) {
-            const uint32_t entry = pdo.info.mapping[i];
-            text += "  Entry " + std::to_string(i + 1) + ": " + Hex8(entry) + "  index " + Hex(entry >> 16) +
-                    " sub " + std::to_string((entry >> 8) & 0xFF) + ", " + std::to_string(entry & 0xFF) + " bits";
-            if (withNames) {
-                const std::string* name = NameOf(names, entry);
-                text += name ? "  " + *name : std::string("  (not in the file)");
-            }
-            text += "\n";
-        }
+    for (PdoKind kind : {PdoKind::Rx, PdoKind::Tx}) {
+        const char* name = kind == PdoKind::Rx ? "RxPDO" : "TxPDO";
+        for (const ShownPdo& pdo : reading.pdos)
+            if (pdo.kind == kind) text += PdoText(pdo, name, names, withNames);
+        if (kind == PdoKind::Rx ? reading.rxListFull : reading.txListFull)
+            text += std::string("(the library lists at most 10 ") + name + "s; the node may have more, which dump reads)\n";
     }
     return text;
 }
@@ -72,6 +79,9 @@ std::string ShowJson(const ShowReading& reading, const ObjectNames& names, bool 
         }
         document[pdo.kind == PdoKind::Rx ? "rxpdos" : "txpdos"].push_back(p);
     }
+    // The library's lists hold at most 10: a full one may leave PDOs out.
+    document["rxpdos_list_full"] = reading.rxListFull;
+    document["txpdos_list_full"] = reading.txListFull;
     if (reading.status) {
         document["status"] = *reading.status;
         document["error"] = reading.error;

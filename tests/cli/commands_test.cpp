@@ -115,6 +115,22 @@ TEST_F(CommandsTest, ShowWithAnEdsNamesTheMappedObjects) {
     EXPECT_TRUE(shown["rxpdos"][0]["mapping"][0]["name"].is_null());
 }
 
+TEST_F(CommandsTest, ShowSaysWhenTheLibrarysListIsFullAndMayLeavePdosOut) {
+    library.nodes[5].tx.clear();
+    for (uint32_t i = 0; i < 12; ++i) library.nodes[5].tx.push_back(Record(0x190u + i, 1, {}));
+    EXPECT_EQ(Run({"show", "5"}), 0);
+    EXPECT_NE(console.out.find("TxPDO 199\n"), std::string::npos);
+    EXPECT_EQ(console.out.find("TxPDO 19A\n"), std::string::npos);
+    EXPECT_THAT(console.out, HasSubstr("at most 10 TxPDOs"));
+    EXPECT_THAT(console.out, ::testing::Not(HasSubstr("RxPDOs;")));
+    console.out.clear();
+    EXPECT_EQ(Run({"--json", "show", "5"}), 0);
+    const Json shown = Json::parse(console.out);
+    EXPECT_EQ(shown["txpdos"].size(), 10u);
+    EXPECT_EQ(shown["txpdos_list_full"], true);
+    EXPECT_EQ(shown["rxpdos_list_full"], false);
+}
+
 TEST_F(CommandsTest, ShowOfAnAbsentNodeFailsAndStillShutsTheMasterDown) {
     EXPECT_EQ(Run({"show", "9"}), 1);
     EXPECT_THAT(console.err, HasSubstr("HALBRIK_NO_ANSWER"));

@@ -82,8 +82,9 @@ TEST_F(ApplyFaults, AWriteRefusedPartWayFailsTheNodeAtWriteAndWritesTheRefusedPd
                              "1 node: 0 changed, 0 unchanged, 1 failed, 0 not worked\n");
 }
 
-// Node 1 answers its first write and then nothing: its SDO time-out (kept short) ends the node,
-// and node 2, a twin, is worked as if nothing had happened.
+// Node 1 answers its first write and then nothing: its SDO time-out ends the node, and node 2, a
+// twin, is worked as if nothing had happened. The time-out is short, yet long enough for a loaded
+// machine to answer node 2 in time.
 class SilentNode : public CliProgramTest {
 protected:
     SilentNode() {
@@ -96,7 +97,7 @@ protected:
         });
     }
 
-    ProgramRun Apply() { return Run(server.Setting(), {"--timeout", "40", "--json", "apply", ExamplePath(), "1,2"}); }
+    ProgramRun Apply() { return Run(server.Setting(), {"--timeout", "150", "--json", "apply", ExamplePath(), "1,2"}); }
 
     GatewayServer server{IoModuleTwins(2)};
 };
