@@ -1,7 +1,6 @@
 #include "cli/plan/ApplyRun.h"
 
-#include <cstdio>
-
+#include "cli/base/Hex.h"
 #include "cli/base/StatusNames.h"
 #include "cli/plan/Comparison.h"
 
@@ -12,12 +11,6 @@ namespace {
 constexpr uint16_t kIdentity = 0x1018;
 constexpr uint16_t kStoreParameters = 0x1010;
 constexpr uint32_t kSave = 0x65766173;  // "save", little-endian on the bus
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-    return text;
-}
 
 std::string PdoName(const dcf::ResolvedPdo& pdo) {
     const PdoKind kind = KindOf(pdo);

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/report/Hex.h"
+#include "cli/base/Hex.h"
+#include "cli/base/PdoRecord.h"
 
 namespace cli {
 
@@ -10,7 +11,8 @@ namespace {
 
 // COB-IDs and mapping entries read best in hexadecimal, counts and times in decimal.
 bool ShownInHex(uint16_t index, uint8_t sub) {
-    const bool mapping = (index >= 0x1600 && index <= 0x17FF) || (index >= 0x1A00 && index <= 0x1BFF);
+    const bool mapping = (index >= kRxMapping && index < kRxMapping + kPdosPerKind) ||
+                         (index >= kTxMapping && index < kTxMapping + kPdosPerKind);
     return mapping ? sub != 0 : sub == 1;
 }
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/report/Hex.h"
+#include "cli/base/Hex.h"
 
 namespace cli {
 

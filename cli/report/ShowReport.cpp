@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/report/Hex.h"
+#include "cli/base/Hex.h"
 
 namespace cli {
 
@@ -46,7 +46,8 @@ std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool 
         for (const ShownPdo& pdo : reading.pdos)
             if (pdo.kind == kind) text += PdoText(pdo, name, names, withNames);
         if (kind == PdoKind::Rx ? reading.rxListFull : reading.txListFull)
-            text += std::string("(the library lists at most 10 ") + name + "s; the node may have more, which dump reads)\n";
+            text += "(the library lists at most " + std::to_string(kListedAtMost) + " " + name +
+                    "s; the node may have more, which dump reads)\n";
     }
     return text;
 }

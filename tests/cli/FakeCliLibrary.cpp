@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "cli/base/Hex.h"
+
 namespace cli::testing {
 
 namespace {
 
 std::string Kind(PdoKind kind) { return kind == PdoKind::Rx ? "rx" : "tx"; }
-
-std::string HexText(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
-    return text;
-}
 
 }  // namespace
 
@@ -72,7 +68,7 @@ uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vect
 }
 
 uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
-    if (const uint16_t s = Call("info " + HexText(cobId)); s != 0) return s;
+    if (const uint16_t s = Call("info " + BareHex(cobId)); s != 0) return s;
     for (auto& [id, n] : nodes) {
         for (const auto* records : {&n.rx, &n.tx}) {
             for (const PdoRecord& r : *records) {
@@ -141,7 +137,7 @@ uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uin
 uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                     uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + HexText(index) + " " +
+    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + BareHex(index) + " " +
                                 std::to_string(subIndex));
         s != 0)
         return s;
@@ -157,8 +153,8 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
 uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t,
                                      uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + HexText(index) + " " +
-                                std::to_string(subIndex) + " " + HexText(value));
+    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + BareHex(index) + " " +
+                                std::to_string(subIndex) + " " + BareHex(value));
         s != 0)
         return s;
     if (index == 0x1010 && subIndex == 1 && value == 0x65766173) {
@@ -170,7 +166,7 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
-    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + HexText(command)); s != 0) return s;
+    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + BareHex(command)); s != 0) return s;
     if (auto found = nodes.find(node); found != nodes.end()) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;

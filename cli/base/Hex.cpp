@@ -1,4 +1,4 @@
-#include "cli/report/Hex.h"
+#include "cli/base/Hex.h"
 
 #include <cstdio>
 
