@@ -107,6 +107,40 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikWriteObject(uint8_t slot, uint8_t node,
  * above 127, HALBRIK_BAD_NODE_ID; then the master's state. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikNmt(uint8_t slot, uint8_t node, uint8_t command, uint8_t flag);
 
+/*
+ * Whole values of any size (the commissioning of a node's every object). These, like the calls
+ * above, work on any node 1 to 127 once the master is initialised, added or not, with the slot's
+ * SDO time-out (HalbrikSetSdoTimeout).
+ */
+
+/* The SDO time-out of this header's calls on the slot, 1 to 65535 ms; 200 until it is set, and
+ * again after InitMaster. A node added with AddNode keeps its own for the 14 operations. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikSetSdoTimeout(uint8_t slot, uint16_t timeoutMs, uint8_t flag);
+
+/* Uploads one sub-index into data[0 .. capacity - 1]: expedited, or segmented for any size the
+ * device indicates, up to at least 65536 bytes. *size is the number of bytes received. A device
+ * that indicates more than `capacity`, or sends more, has its transfer aborted (CiA 301's code for
+ * it in *abortCode) and gives HALBRIK_PROTOCOL_ERROR, as a toggle error or an unexpected command
+ * does. A refusal is as for HalbrikReadObject. `data` may be null only when capacity is 0. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikUpload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
+                                                uint8_t *data, uint32_t capacity, uint32_t *size,
+                                                uint32_t *abortCode, uint8_t flag);
+
+/* Downloads data[0 .. size - 1] (size 0 to 65536) to one sub-index: expedited up to 4 bytes,
+ * segmented beyond, always with the size indicated. Refusals are as for HalbrikWriteObject; a
+ * write that went out and got no answer gives HALBRIK_DEVICE_LEFT_CHANGED. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikDownload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
+                                                  const uint8_t *data, uint32_t size, uint32_t *abortCode,
+                                                  uint8_t flag);
+
+/* HalbrikWritePdoRecord given what the caller has just read of the same record with
+ * HalbrikReadPdoRecord (`held`): the parts held->has names are taken as the device's and not read
+ * again. held may be null: then it is HalbrikWritePdoRecord. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecordHeld(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
+                                                            const HalbrikPdoRecord *record,
+                                                            const HalbrikPdoRecord *held, uint32_t *abortCode,
+                                                            uint8_t flag);
+
 #ifdef __cplusplus
 }
 #endif
