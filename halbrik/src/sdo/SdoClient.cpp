@@ -12,7 +12,6 @@ namespace halbrik::sdo {
 namespace {
 
 constexpr auto kDefaultTimeout = std::chrono::milliseconds(1000);
-constexpr uint32_t kOutOfMemory = 0x05040005;
 constexpr size_t kNodes = 128;
 
 uint32_t RequestId(uint8_t node) { return kRequestBase + node; }
@@ -44,15 +43,18 @@ public:
         const uint8_t byte0 = response.data[0];
         if ((byte0 & kExpedited) != 0) {
             const size_t size = (byte0 & kSizeGiven) != 0 ? 4u - ((byte0 >> 2) & 3u) : std::min<size_t>(4, maxSize_);
-            if (size > maxSize_) return Broken(kLengthMismatch);
+            if (size > maxSize_) return Broken(kLengthTooHigh);
             data_.assign(response.data.begin() + 4, response.data.begin() + 4 + static_cast<std::ptrdiff_t>(size));
             return Next::Done;
         }
         sizeGiven_ = (byte0 & kSizeGiven) != 0;
         size_ = Data32Of(response);
         if (sizeGiven_ && size_ > SdoClient::kMaxUpload) return Broken(kOutOfMemory);
-        if (sizeGiven_ && size_ > maxSize_) return Broken(kLengthMismatch);
+        if (sizeGiven_ && size_ > maxSize_) return Broken(kLengthTooHigh);
         limit_ = sizeGiven_ ? size_ : maxSize_;
+        // More than indicated, or than the caller has room for, is too long; more than any upload
+        // takes, with no size indicated, is more than the client keeps.
+        tooLong_ = sizeGiven_ || maxSize_ < SdoClient::kMaxUpload ? kLengthTooHigh : kOutOfMemory;
         return Next::Segment;
     }
 
@@ -63,13 +65,13 @@ public:
         const bool last = (byte0 & kLastSegment) != 0;
         // A segment that brings nothing and is not the last would keep the transfer going for ever.
         if (bytes == 0 && !last) return Broken(kBadCommand);
-        if (data_.size() + bytes > limit_) return Broken(kOutOfMemory);
+        if (data_.size() + bytes > limit_) return Broken(tooLong_);
         data_.insert(data_.end(), segment.data.begin() + 1, segment.data.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
         if (!last) {
             toggle_ ^= kToggle;
             return Next::Segment;
         }
-        if (sizeGiven_ && data_.size() != size_) return Broken(kLengthMismatch);
+        if (sizeGiven_ && data_.size() != size_) return Broken(kLengthTooLow);
         return Next::Done;
     }
 
@@ -89,6 +91,7 @@ private:
     bool sizeGiven_ = false;
     uint32_t size_ = 0;
     size_t limit_ = 0;
+    uint32_t tooLong_ = kOutOfMemory;
     uint8_t toggle_ = 0;
     uint32_t abortCode_ = 0;
 };
@@ -138,7 +141,7 @@ AccessResult SdoClient::Fail(const Transfer& t, Outcome outcome, uint32_t abortC
     if (dispatcher_.Send(AbortFrame(RequestId(t.node), t.index, t.subIndex, abortCode), deadline) ==
         can::BusResult::Down)
         return Result(Outcome::BusDown);
-    return Result(outcome);
+    return Result(outcome, outcome == Outcome::ProtocolError ? abortCode : 0);
 }
 
 AccessResult SdoClient::Request(const Transfer& t, const can::CanFrame& request, Expect expect,

@@ -33,10 +33,12 @@ public:
     Outcome SendNmt(uint8_t command, uint8_t node) override;
 
     // Whole values of any length: expedited up to 4 bytes, segmented beyond. An upload takes at
-    // most `maxSize` bytes, the object's size.
+    // most `maxSize` bytes (the object's size, or the caller's room): a server that indicates or
+    // sends more is aborted with 0x06070012, one that ends short of the size it indicated with
+    // 0x06070013.
     AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
-                        size_t maxSize = kMaxUpload);
-    AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data);
+                        size_t maxSize = kMaxUpload) override;
+    AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data) override;
 
     // The longest value an upload takes before the client gives up on it.
     static constexpr size_t kMaxUpload = 65536;
