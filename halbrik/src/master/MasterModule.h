@@ -38,6 +38,10 @@ public:
     bool Running() const { return access_ != nullptr; }
     // Once the bus is gone, every operation but Shutdown says so.
     void BusLost() { busLost_ = Running(); }
+    // For the calls that reach the SDO client without the master: whether one may run, and how
+    // long it waits for each answer.
+    uint16_t Usable() const { return CheckRunning(); }
+    std::chrono::milliseconds SdoTimeout() const { return slotTimeout_; }
 
     uint16_t AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs);
     uint16_t RemoveNode(uint8_t node);
