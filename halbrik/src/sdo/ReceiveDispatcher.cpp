@@ -18,7 +18,7 @@ can::BusResult ReceiveDispatcher::Send(const can::CanFrame& frame, can::BusTime 
     return bus_.Send(frame, deadline);
 }
 
-can::BusResult ReceiveDispatcher::PassOverWaiting(can::BusTime deadline) {
+can::BusResult ReceiveDispatcher::ReadWaiting(can::BusTime deadline) {
     std::unique_lock lock(mutex_);
     if (down_) return can::BusResult::Down;
     if (reading_) return can::BusResult::Ok;
@@ -60,6 +60,12 @@ bool ReceiveDispatcher::Open(Mailbox& box, uint8_t node, can::BusTime deadline) 
     box.nodes_.push_back(node);
     changed_.notify_all();
     return true;
+}
+
+void ReceiveDispatcher::Discard(Mailbox& box) {
+    const std::lock_guard lock(mutex_);
+    box.frames_.clear();
+    box.noAck_ = false;
 }
 
 void ReceiveDispatcher::Close(Mailbox& box) {

@@ -41,13 +41,14 @@ public:
     // One frame out at a time; it may go while another thread reads.
     can::BusResult Send(const can::CanFrame& frame, can::BusTime deadline);
 
-    // Passes over the frames already waiting in the transport, up to the count it reports, unless
-    // another thread is reading it (then there are none waiting for long): frames from before a
-    // request cannot be its answer. A frame of a node a transfer holds still goes to it.
-    can::BusResult PassOverWaiting(can::BusTime deadline);
     // Takes the node's answers for the mailbox; waits while another mailbox holds them, until the
-    // deadline (false).
+    // deadline (false). An open mailbox whose thread is not waiting keeps a virtual clock still.
     bool Open(Mailbox& box, uint8_t node, can::BusTime deadline);
+    // Reads the frames already waiting in the transport, up to the count it reports, unless
+    // another thread is reading it (then there are none waiting for long), each to its mailbox.
+    can::BusResult ReadWaiting(can::BusTime deadline);
+    // Drops what the mailbox holds: answers from before a request cannot be its answer.
+    void Discard(Mailbox& box);
     // The next answer of one of the mailbox's nodes by the deadline: TimedOut when none came,
     // also at once when the bus reports that no node acknowledged; Down once the bus is gone.
     // Every frame read counts against the deadline of the thread that reads it.

@@ -113,25 +113,28 @@ can::BusTime SdoClient::TimeoutOf(uint8_t node) const {
 SdoClient::Transfer SdoClient::Start(ReceiveDispatcher::Mailbox& box, uint8_t node, uint16_t index, uint8_t subIndex,
                                      size_t size, can::BusTime timeout) {
     const can::BusTime now = dispatcher_.Now();
-    if (node == 0 || node >= kNodes) return {node, index, subIndex, now, timeout, &box};
+    if (node == 0 || node >= kNodes) return {node, index, subIndex, now, timeout, {}, &box};
     const auto segments = static_cast<can::BusTime::rep>((size + kSegmentBytes - 1) / kSegmentBytes);
-    return {node, index, subIndex, now + (segments + 1) * timeout, timeout, &box};
+    const can::BusTime length = (segments + 1) * timeout;
+    return {node, index, subIndex, now + length, timeout, length, &box};
 }
 
 // One request's wait: the time-out, cut short by the transfer's bound.
 can::BusTime SdoClient::WaitUntil(const Transfer& t) { return std::min(dispatcher_.Now() + t.timeout, t.deadline); }
 
-// Frames that were waiting before the request goes out cannot be its response. Only those are
-// taken: frames that keep coming in meanwhile cannot hold the request back. Then the node's
-// answers are the transfer's until it ends.
-AccessResult SdoClient::Begin(const Transfer& t) {
+// The node's answers are the transfer's until it ends, and its bound runs from then. Frames that
+// were waiting before the request goes out cannot be its response. Only those are taken: frames
+// that keep coming in meanwhile cannot hold the request back.
+AccessResult SdoClient::Begin(Transfer& t) {
     if (t.node == 0 || t.node >= kNodes) return Result(Outcome::NotSent);
-    switch (dispatcher_.PassOverWaiting(t.deadline)) {
+    if (!dispatcher_.Open(*t.box, t.node, t.deadline)) return Result(Outcome::NotSent);
+    switch (dispatcher_.ReadWaiting(t.deadline)) {
         case can::BusResult::Ok: break;
         case can::BusResult::TimedOut: return Result(Outcome::NotSent);
         case can::BusResult::Down: return Result(Outcome::BusDown);
     }
-    if (!dispatcher_.Open(*t.box, t.node, t.deadline)) return Result(Outcome::NotSent);
+    dispatcher_.Discard(*t.box);
+    t.deadline = dispatcher_.Now() + t.length;
     return Result(Outcome::Ok);
 }
 
@@ -204,7 +207,7 @@ AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, s
                                size_t maxSize) {
     maxSize = std::min(maxSize, kMaxUpload);
     ReceiveDispatcher::Mailbox box(dispatcher_);
-    const Transfer t = Start(box, node, index, subIndex, maxSize, TimeoutOf(node));
+    Transfer t = Start(box, node, index, subIndex, maxSize, TimeoutOf(node));
     UploadSteps steps(data, maxSize);
     if (AccessResult r = Begin(t); !r.Ok()) return r;
     can::CanFrame response;
@@ -221,7 +224,7 @@ AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, s
 AccessResult SdoClient::Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data) {
     const bool expedited = !data.empty() && data.size() <= 4;
     ReceiveDispatcher::Mailbox box(dispatcher_);
-    const Transfer t = Start(box, node, index, subIndex, expedited ? 0 : data.size(), TimeoutOf(node));
+    Transfer t = Start(box, node, index, subIndex, expedited ? 0 : data.size(), TimeoutOf(node));
     if (AccessResult r = Begin(t); !r.Ok()) return r;
     can::CanFrame response;
     if (expedited) {
@@ -263,7 +266,7 @@ AccessResult SdoClient::Read(uint8_t node, uint16_t index, uint8_t subIndex, uin
     std::vector<uint8_t> data;
     if (AccessResult r = Upload(node, index, subIndex, data, 4); !r.Ok()) return r;
     if (data.empty())
-        return Fail({node, index, subIndex, dispatcher_.Now(), TimeoutOf(node), nullptr}, Outcome::ProtocolError,
+        return Fail({node, index, subIndex, dispatcher_.Now(), TimeoutOf(node), {}, nullptr}, Outcome::ProtocolError,
                     kLengthMismatch);
     value = LittleEndian(data);
     return Result(Outcome::Ok);
@@ -317,17 +320,18 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
     }
     ReceiveDispatcher::Mailbox box(dispatcher_);
     const can::BusTime openBy = dispatcher_.Now() + timeout;
-    switch (dispatcher_.PassOverWaiting(openBy)) {
+    for (NodeRun& run : runs) {
+        run.t.box = &box;
+        run.done = !dispatcher_.Open(box, run.node, openBy);
+    }
+    switch (dispatcher_.ReadWaiting(openBy)) {
         case can::BusResult::Ok: break;
         case can::BusResult::TimedOut: return;
         case can::BusResult::Down:
             for (ManyRead& read : reads) read.result = Result(Outcome::BusDown);
             return;
     }
-    for (NodeRun& run : runs) {
-        run.t.box = &box;
-        run.done = !dispatcher_.Open(box, run.node, openBy);
-    }
+    dispatcher_.Discard(box);
     for (NodeRun& run : runs)
         if (!run.done) SendNext(run, reads, timeout);
     for (;;) {

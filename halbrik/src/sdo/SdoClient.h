@@ -65,6 +65,7 @@ private:
         uint8_t subIndex;
         can::BusTime deadline;  // for the whole transfer
         can::BusTime timeout;   // for each request's answer
+        can::BusTime length;    // of the whole transfer, from when it holds its node's answers
         ReceiveDispatcher::Mailbox* box;
     };
     struct NodeRun;
@@ -81,7 +82,7 @@ private:
     Transfer Start(ReceiveDispatcher::Mailbox& box, uint8_t node, uint16_t index, uint8_t subIndex, size_t size,
                    can::BusTime timeout);
     can::BusTime TimeoutOf(uint8_t node) const;
-    AccessResult Begin(const Transfer& t);
+    AccessResult Begin(Transfer& t);
     can::BusTime WaitUntil(const Transfer& t);
     AccessResult Request(const Transfer& t, const can::CanFrame& request, Expect expect, can::CanFrame& response);
     AccessResult Await(const Transfer& t, Expect expect, can::CanFrame& response);
