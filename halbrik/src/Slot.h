@@ -31,6 +31,9 @@ public:
     sdo::SdoClient* Client() { return client_.get(); }
     // Built on first use.
     sim::SimulatedBus& Simulated();
+    // Other devices for the slot's simulated bus, for benchmarks and tests; while the master is
+    // stopped.
+    void UseSimulated(std::unique_ptr<sim::SimulatedBus> bus) { simulated_ = std::move(bus); }
 
     CallLock& Calls() { return calls_; }
     NodeTurns& NodeCalls() { return nodeCalls_; }
