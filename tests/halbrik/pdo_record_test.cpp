@@ -313,8 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
                  sdo::kLengthExceeded,
                  {"1800.1=80000185", "1A00.0=0", "1A00.4=64010210", "1A00.0=4", "1A00.4=0", "1A00.0=3", "1800.1=185"},
                  true},
+        // "Invalid value" on an identifier CANopen allows is the device's own refusal (an empty
+        // mapping, say); only on a restricted one is it the restricted COB-ID.
         FailCase{"IdentifierRefused", {{{1, 0x195}}, {}}, [] { return RefuseWrite(0x1800, 1, sdo::kInvalidValue, 2); },
-                 HALBRIK_RESTRICTED_COB_ID, sdo::kInvalidValue, {"1800.1=80000185", "1800.1=195", "1800.1=185"}, true},
+                 HALBRIK_DEVICE_REFUSED, sdo::kInvalidValue, {"1800.1=80000185", "1800.1=195", "1800.1=185"}, true},
+        FailCase{"RestrictedIdentifierRefused", {{{1, 0x701}}, {}},
+                 [] { return RefuseWrite(0x1800, 1, sdo::kInvalidValue, 2); }, HALBRIK_RESTRICTED_COB_ID,
+                 sdo::kInvalidValue, {"1800.1=80000185", "1800.1=701", "1800.1=185"}, true},
         FailCase{"TxTypeRefused", {{{2, 0xF5}}, {}}, [] { return RefuseWrite(0x1800, 2, sdo::kInvalidValue); },
                  HALBRIK_BAD_TX_TYPE, sdo::kInvalidValue, {"1800.2=F5"}, true},
         FailCase{"EventTimerRefused", {{{5, 60000}}, {}}, [] { return RefuseWrite(0x1800, 5, sdo::kValueTooHigh); },
