@@ -174,6 +174,20 @@ TEST_F(PdoRecordTest, ReadsAsManyEntriesAsAskedOrInUseUpToTheRecordsEnd) {
     EXPECT_EQ(std::vector<uint32_t>(read.mapping, read.mapping + 64), Mapping(64));
 }
 
+// 0xFE and 0xFF mark a SAM-MPDO and a DAM-MPDO: counts of nothing, so no entry is read.
+TEST_F(PdoRecordTest, AMultiplexedPdosMappingIsReadAsMarkedWithNoEntries) {
+    Start();
+    for (const uint32_t mark : {0xFEu, 0xFFu}) {
+        device.entries[{0x1A00, 0}] = mark;
+        device.reads = 0;
+        ASSERT_EQ(ReadRecord(kTx, 1, HALBRIK_HAS_MAPPING, 64), HALBRIK_OK) << mark;
+        EXPECT_EQ(read.has, HALBRIK_HAS_MAPPING);
+        EXPECT_EQ(read.entries, mark);
+        EXPECT_EQ(read.entriesRead, 0);
+        EXPECT_EQ(device.reads, 1);
+    }
+}
+
 TEST_F(PdoRecordTest, ReadFailuresGiveTheirStatusAndTheDevicesAbortCode) {
     device.entries[{0x1A00, 0}] = 200;  // more entries in use than a record has
     device.entries[{0x1600, 0}] = 10;   // more in use than the record's 8 sub-indices

@@ -49,6 +49,9 @@ constexpr bool IsRestrictedCobId(uint32_t cobId) {
 // The most entries the 14 operations map into one PDO, and the sub-indices a mapping record has.
 constexpr uint8_t kMaxMappingEntries = 8;
 constexpr uint8_t kMappingSubIndices = 64;
+// Mapping sub-index 0 of a multiplexed PDO: it counts no entries.
+constexpr uint8_t kSourceMultiplexed = 0xFE;       // SAM-MPDO
+constexpr uint8_t kDestinationMultiplexed = 0xFF;  // DAM-MPDO
 
 constexpr uint32_t MappingValue(uint16_t index, uint8_t subIndex, uint8_t bits) {
     return uint32_t{index} << 16 | uint32_t{subIndex} << 8 | bits;
