@@ -1,0 +1,58 @@
+#include "cli/project/DcfLocation.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/dcf/Utf8Path.h"
+
+namespace cli::project {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Slashed(std::string_view name) {
+    std::string text(name);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+std::string Joined(const std::string& folder, std::string_view name) {
+    const std::u8string joined = (PathFromUtf8(folder) / PathFromUtf8(Slashed(name))).generic_u8string();
+    return std::string(joined.begin(), joined.end());
+}
+
+bool CanOpen([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    std::error_code error;
+    return std::filesystem::exists(PathFromUtf8(path), error);
+#else
+    return false;  // a drive letter or a share means nothing here
+#endif
+}
+
+}  // namespace
+
+bool IsWindowsAbsolute(std::string_view name) {
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    const bool share = name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]);
+    return drive || share;
+}
+
+std::string_view FileNameOf(std::string_view name) {
+    size_t start = IsWindowsAbsolute(name) && name[1] == ':' ? 2 : 0;
+    for (size_t i = start; i < name.size(); ++i)
+        if (IsSeparator(name[i])) start = i + 1;
+    return name.substr(start);
+}
+
+DcfLocation LocateIn(const std::string& folder, std::string_view name, const std::string& projectFolder) {
+    if (!IsWindowsAbsolute(name)) return {Joined(folder, name), false};
+    const std::string path = Slashed(name);
+    if (CanOpen(path)) return {path, false};
+    return {Joined(projectFolder, FileNameOf(name)), true};
+}
+
+}  // namespace cli::project
