@@ -9,6 +9,20 @@ namespace cli::project {
 
 namespace {
 
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Enough for any folder of device files; a larger one is not searched to its end.
+constexpr int kMostEntriesSearched = 10000;
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string Slashed(std::string_view name) {
@@ -19,8 +33,7 @@ std::string Slashed(std::string_view name) {
 }
 
 std::string Joined(const std::string& folder, std::string_view name) {
-    const std::u8string joined = (PathFromUtf8(folder) / PathFromUtf8(Slashed(name))).generic_u8string();
-    return std::string(joined.begin(), joined.end());
+    return Utf8Of(PathFromUtf8(folder) / PathFromUtf8(Slashed(name)));
 }
 
 bool CanOpen([[maybe_unused]] const std::string& path) {
@@ -53,6 +66,29 @@ DcfLocation LocateIn(const std::string& folder, std::string_view name, const std
     const std::string path = Slashed(name);
     if (CanOpen(path)) return {path, false};
     return {Joined(projectFolder, FileNameOf(name)), true};
+}
+
+std::optional<std::string> SameNameInOtherCase([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    const fs::path file = PathFromUtf8(path);
+    const std::string wanted = Lowered(Utf8Of(file.filename()));
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    fs::directory_iterator entry(folder, error);
+    std::optional<std::string> found;
+    for (int seen = 0; !error && entry != fs::directory_iterator() && seen < kMostEntriesSearched; ++seen) {
+        if (Lowered(Utf8Of(entry->path().filename())) == wanted) {
+            if (found) return std::nullopt;  // two candidates: neither is taken
+            found = Utf8Of(file.parent_path() / entry->path().filename());
+        }
+        entry.increment(error);
+    }
+    return found;
+#endif
 }
 
 }  // namespace cli::project

@@ -2,6 +2,7 @@
 // expanded (no ~, no environment variables) or run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,10 @@ struct DcfLocation {
 // A Windows absolute name is looked up by its file name in `projectFolder` instead: on Linux
 // always, on Windows when it does not exist.
 DcfLocation LocateIn(const std::string& folder, std::string_view name, const std::string& projectFolder);
+
+// For a path that does not exist: the one file in its folder whose name is the same but for ASCII
+// letter case (IO-MODULE.DCF for io-module.dcf), as Windows, where the project may have been
+// written, finds it; none when there is no such file, or more than one. Windows itself needs none.
+std::optional<std::string> SameNameInOtherCase(const std::string& path);
 
 }  // namespace cli::project

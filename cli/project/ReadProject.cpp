@@ -1,5 +1,7 @@
 // A project file from disk, then each present node's DCF.
 #include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -45,10 +47,17 @@ ProjectRead ReadProject(const std::string& path, int net) {
     for (ProjectNode& node : project.nodes) {
         if (!node.present) continue;
         const std::string key = "Node" + std::to_string(node.id) + "DCFName=" + node.dcf;
-        const DcfLocation location = LocateIn(folder, node.dcf, projectFolder);
+        DcfLocation location = LocateIn(folder, node.dcf, projectFolder);
         if (location.byFileName)
             project.warnings.push_back(At(project, node.dcfLine) + key +
                                        " is a Windows path that cannot be opened here: read " + location.path);
+        std::error_code unknown;
+        if (!std::filesystem::exists(PathFromUtf8(location.path), unknown))
+            if (const std::optional<std::string> other = SameNameInOtherCase(location.path)) {
+                project.warnings.push_back(At(project, node.dcfLine) + key + ": no " + location.path +
+                                           ", read " + *other + ", whose name differs in letter case only");
+                location.path = *other;
+            }
         auto read = dcf::ReadDeviceFile(location.path);
         if (auto* error = std::get_if<dcf::FileError>(&read))
             return ProjectError{ProjectFault::Dcf, path, node.dcfLine, key + ": " + error->text};

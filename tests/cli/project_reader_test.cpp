@@ -239,6 +239,27 @@ TEST_F(ProjectFiles, ReadsAProjectWrittenOnWindows) {
         << based.warnings[0];
 }
 
+// Windows finds a file whatever the letter case of its name; elsewhere the reader looks for the one
+// file that differs in case only, and takes none when there are two.
+TEST_F(ProjectFiles, ReadsADcfNamedInAnotherLetterCase) {
+    Write("io-module.dcf", Dcf(1025));
+    const std::string project =
+        Write("p.cpj", Text({"[Topology]", "Nodes=1", "Node1Present=1", "Node1DCFName=IO-Module.DCF"}));
+    const Project read = Read(project);
+#ifdef _WIN32
+    EXPECT_EQ(Devices(read), "1: " + Path("IO-Module.DCF") + " (1025)");
+    EXPECT_TRUE(read.warnings.empty());
+#else
+    EXPECT_EQ(Devices(read), "1: " + Path("io-module.dcf") + " (1025)");
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_EQ(read.warnings[0], project + ":4: Node1DCFName=IO-Module.DCF: no " + Path("IO-Module.DCF") + ", read " +
+                                    Path("io-module.dcf") + ", whose name differs in letter case only");
+    Write("Io-Module.dcf", Dcf(1026));
+    EXPECT_EQ(Outcome(ReadProject(project)),
+              "Dcf: " + project + ":4: Node1DCFName=IO-Module.DCF: " + Path("IO-Module.DCF") + ": no such file");
+#endif
+}
+
 TEST_F(ProjectFiles, RefusesWhatCannotBeRead) {
     Write("io.dcf", Dcf(1025));
     Write("bad.dcf", Text({"[DeviceInfo]", "VendorNumber=0x4F2", "[1A00sub0]", "DefaultValue=1"}));
