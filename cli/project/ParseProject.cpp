@@ -76,12 +76,17 @@ std::string ValueOf(const IniSection& section, std::string_view lowerKey) {
     return key ? key->value : std::string();
 }
 
-// Names are taken as written, so they must hold no control character: a NUL would cut a file name
-// short on its way to the system, and an escape in a node's name would reach the user's terminal.
-void CheckText(const IniKey& key) {
-    if (std::any_of(key.value.begin(), key.value.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-        throw Refusal{ProjectFault::Form, key.line, key.spelled + " holds a control character"};
+// Names are taken as written, and keys and values are shown in messages, so none may hold a control
+// character: a NUL would cut a file name short on its way to the system, and an escape would reach
+// the user's terminal.
+void CheckControlCharacters(const IniSection& section) {
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    for (const IniKey& key : section.keys) {
+        if (std::any_of(key.spelled.begin(), key.spelled.end(), isControl))
+            throw Refusal{ProjectFault::Form, key.line, "a key with a control character"};
+        if (std::any_of(key.value.begin(), key.value.end(), isControl))
+            throw Refusal{ProjectFault::Form, key.line, key.spelled + " holds a control character"};
+    }
 }
 
 // Each node's keys, by ID, each key once.
@@ -92,12 +97,11 @@ std::map<uint8_t, std::array<const IniKey*, kFields>> NodeKeys(const IniSection&
         if (!nodeKey) continue;
         const auto [field, number] = *nodeKey;
         // Leading zeros are read (Node05Present is node 5); more digits than that are out of range.
-        const bool inRange = AllDigits(number) && number.size() <= 4 && std::stoi(std::string(number)) >= 1 &&
-                             std::stoi(std::string(number)) <= kLastNode;
-        if (!inRange)
+        const int id = AllDigits(number) && number.size() <= 4 ? std::stoi(std::string(number)) : 0;
+        if (id < 1 || id > kLastNode)
             throw Refusal{ProjectFault::NodeNumber, key.line,
                           key.spelled + ": the node number is to be 1 to 127, in decimal"};
-        auto& keys = nodes[static_cast<uint8_t>(std::stoi(std::string(number)))];
+        auto& keys = nodes[static_cast<uint8_t>(id)];
         if (const IniKey* first = keys[field])
             throw Refusal{ProjectFault::NodeTwice, key.line,
                           SectionText(section) + " gives " + key.spelled + " again (first at line " +
@@ -121,12 +125,8 @@ ProjectNode NodeOf(uint8_t id, const std::array<const IniKey*, kFields>& keys) {
     node.id = id;
     node.present = *flag == 1;
     node.line = present->line;
-    if (const IniKey* name = keys[kName]) {
-        CheckText(*name);
-        node.name = name->value;
-    }
+    if (const IniKey* name = keys[kName]) node.name = name->value;
     if (const IniKey* dcf = keys[kDcfName]) {
-        CheckText(*dcf);
         node.dcf = dcf->value;
         node.dcfLine = dcf->line;
     }
@@ -141,13 +141,10 @@ std::string WhereText(const std::string& path, int line) {
 }
 
 void ReadNet(const IniSection& section, Project& project) {
+    CheckControlCharacters(section);
     project.nodesKey = NodesCount(section);
-    if (const IniKey* name = section.Find("netname", true)) {
-        CheckText(*name);
-        project.netName = name->value;
-    }
+    project.netName = ValueOf(section, "netname");
     if (const IniKey* base = section.Find("dcfbasename", true)) {
-        CheckText(*base);
         project.dcfBaseName = base->value;
         project.dcfBaseNameLine = base->line;
     }

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectCase{"EscapeInANodeName",
                     Text({"[Topology]", "Nodes=1", "Node5Present=0", "Node5Name=\x1b]0;owned\x07"}), 1,
                     "Form: m.cpj:4: Node5Name holds a control character"},
+        ProjectCase{"EscapeInAKey", Text({"[Topology]", "Nodes=1", "Node5\x1b[2JPresent=0"}), 1,
+                    "Form: m.cpj:3: a key with a control character"},
         ProjectCase{"KeyGivenTwice", Text({"[Topology]", "Nodes=1", "nodes=1"}), 1,
                     "Form: m.cpj:3: [Topology] gives nodes again (first at line 2)"},
         ProjectCase{"NetDescribedTwice", Text({"[Topology]", "Nodes=0", "[topology1]", "Nodes=0"}), 1,
