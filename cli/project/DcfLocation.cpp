@@ -3,25 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/dcf/IniSections.h"
 #include "cli/dcf/Utf8Path.h"
 
 namespace cli::project {
 
 namespace {
 
-std::string Lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string Utf8Of(const std::filesystem::path& path) {
     const std::u8string text = path.generic_u8string();
     return std::string(text.begin(), text.end());
 }
-
-// Enough for any folder of device files; a larger one is not searched to its end.
-constexpr int kMostEntriesSearched = 10000;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -73,15 +65,17 @@ std::optional<std::string> SameNameInOtherCase([[maybe_unused]] const std::strin
     return std::nullopt;
 #else
     namespace fs = std::filesystem;
+    // Enough for any folder of device files; a larger one is not searched to its end.
+    constexpr int kMostEntriesSearched = 10000;
     const fs::path file = PathFromUtf8(path);
-    const std::string wanted = Lowered(Utf8Of(file.filename()));
+    const std::string wanted = dcf::Lowered(Utf8Of(file.filename()));
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code error;
     fs::directory_iterator entry(folder, error);
     std::optional<std::string> found;
     for (int seen = 0; !error && entry != fs::directory_iterator() && seen < kMostEntriesSearched; ++seen) {
-        if (Lowered(Utf8Of(entry->path().filename())) == wanted) {
+        if (dcf::Lowered(Utf8Of(entry->path().filename())) == wanted) {
             if (found) return std::nullopt;  // two candidates: neither is taken
             found = Utf8Of(file.parent_path() / entry->path().filename());
         }
