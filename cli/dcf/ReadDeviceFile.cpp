@@ -1,4 +1,4 @@
-// A device file from disk: checked to be a regular file of at most 1 MiB before and while reading.
+// A device file from disk: a regular file of at most 1 MiB (ReadTextFile), then its text.
 #include "cli/dcf/DeviceFile.h"
 #include "cli/dcf/TextFile.h"
 

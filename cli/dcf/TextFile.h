@@ -1,5 +1,6 @@
-// A text file from disk, read safely: it must be a regular file of at most 1 MiB, checked before
-// and while reading, so that a FIFO, a folder or a file that grows cannot hang or swamp the reader.
+// A text file from disk, read safely: a regular file of at most 1 MiB, opened without waiting and
+// checked once open, so that a FIFO, a device, a folder or a file that grows cannot hang or swamp
+// the reader.
 #pragma once
 
 #include <string>
