@@ -18,7 +18,7 @@ if(TREE STREQUAL "halbrik")
     "config:file"
     "sdo:can"
     "master:objects,sdo"
-    "sim:objects,sdo,can"
+    "sim:objects,sdo,can,config,file"
     "bus:can,config")
 else()
   set(public "")
@@ -34,10 +34,12 @@ else()
     "win32ui:dialog/base,dialog/pdo,dialog/master_node,dialog"
     "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui"
     "cli/base:"
-    "cli/dcf:"
+    "cli/files:"
+    "cli/dcf:cli/files"
+    "cli/project:cli/dcf"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
-    "cli/commands:cli/base,cli/dcf,cli/plan,cli/report"
+    "cli/commands:cli/base,cli/files,cli/dcf,cli/plan,cli/report"
     "cli/binding:cli/base"
     "cli/app:cli/base,cli/binding,cli/commands")
 endif()
