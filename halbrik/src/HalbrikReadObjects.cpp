@@ -23,7 +23,10 @@ uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead* reads,
     bool busLost = false;
     {
         const std::shared_lock beside(s->Calls());
-        if (const uint16_t status = s->Master().Usable(); status != HALBRIK_OK) return status;
+        if (const uint16_t status = s->Master().Usable(); status != HALBRIK_OK) {
+            for (uint16_t i = 0; i < count; ++i) reads[i] = {reads[i].node, reads[i].subIndex, reads[i].index, status, 0, 0, 0};
+            return status;
+        }
         const halbrik::NodeTurn turn(s->NodeCalls(), nodes);
         run = s->Run();
         std::vector<halbrik::sdo::SdoClient::ManyRead> many(count);

@@ -204,6 +204,7 @@ TEST_F(ConcurrentCalls, BatchReadsAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(SimulatedBus().Frames(), frames);
     ASSERT_EQ(ShutdownMaster(0), HALBRIK_OK);
     EXPECT_EQ(HalbrikReadObjects(0, bad, 1, kFlag), HALBRIK_NOT_RUNNING);
+    EXPECT_EQ(bad[0].status, HALBRIK_NOT_RUNNING);
 }
 
 TEST_F(ConcurrentCalls, ABatchRunsBesideCallsForOtherNodes) {

@@ -199,4 +199,28 @@ TEST_F(OverSocketcand, CallsForDifferentNodesRunAtOnceOnTheServersAnswerDelay) {
     for (const HalbrikObjectRead& r : scan) EXPECT_EQ(r.status, r.node <= 3 ? HALBRIK_OK : HALBRIK_NO_ANSWER) << int{r.node};
 }
 
+TEST_F(OverSocketcand, ALostConnectionEndsEveryCallUnderWayWithBusUnavailable) {
+    ASSERT_EQ(InitMaster(1, 0, 3, 1), HALBRIK_OK);
+    ASSERT_EQ(HalbrikSetSdoTimeout(1, 100, 1), HALBRIK_OK);
+    std::vector<uint16_t> last(4, HALBRIK_OK);
+    std::vector<std::thread> threads;
+    for (uint8_t node = 1; node <= 4; ++node) {
+        threads.emplace_back([&, node] {
+            // Node 4 is absent: its calls wait out their time-outs when the connection goes.
+            for (int i = 0; i < 1000 && last[node - 1] != HALBRIK_BUS_UNAVAILABLE; ++i) {
+                uint32_t value = 0;
+                uint32_t abortCode = 0;
+                last[node - 1] = HalbrikReadObject(1, node, 0x1018, 4, &value, &abortCode, 1);
+            }
+        });
+    }
+    server.DropConnection();
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(last, std::vector<uint16_t>(4, HALBRIK_BUS_UNAVAILABLE));
+    HalbrikObjectRead read{1, 0, 0x1000, 0, 0, 0, 0};
+    EXPECT_EQ(HalbrikReadObjects(1, &read, 1, 1), HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(read.status, HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(ShutdownMaster(1), HALBRIK_OK);
+}
+
 }  // namespace
