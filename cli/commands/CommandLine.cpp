@@ -21,6 +21,9 @@ constexpr const char* kFooter = R"(Exit status:
 The slot's bus comes from the library's settings (HALBRIK_SLOT<n>, slots.conf), as for the dialog.
 See orvandel-cli(1) for the JSON keys and an example.)";
 
+constexpr const char* kTypes =
+    "the type: b, i8 .. i64, u8 .. u64, x8 .. x64 (unsigned, shown in hexadecimal), r32, r64, vs, os, us or d";
+
 CommandLine Usage(const std::string& message) {
     CommandLine result;
     result.exitStatus = 2;
@@ -76,9 +79,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     read->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
     read->add_option("INDEX[:SUB]", inv.object.address, "in hexadecimal: 1017, 0x1017, 1018:2; SUB 0 when left out")
         ->required();
-    CLI::Option* readType = read->add_option("--type", inv.object.type,
-                                             "b, i8 .. i64, u8 .. u64, x8 .. x64 (shown in hexadecimal), r32, r64, vs, "
-                                             "os, us or d; without a type the bytes are shown");
+    CLI::Option* readType = read->add_option("--type", inv.object.type, std::string(kTypes) + "; without a type, the bytes");
     read->add_option("--eds", inv.file, "an EDS or DCF that gives the type and names the object")->excludes(readType);
 
     CLI::App* write = app.add_subcommand("write", "give one sub-index of a node a value, then read it back");
@@ -88,7 +89,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     write->add_option("VALUE", inv.object.value,
                       "as a device file writes it: 500, 0x1F4, -3, 1.5, text; os and d as hexadecimal bytes")
         ->required();
-    CLI::Option* writeType = write->add_option("--type", inv.object.type, "the type, as for read; or --eds");
+    CLI::Option* writeType = write->add_option("--type", inv.object.type, kTypes);
     write->add_option("--eds", inv.file, "an EDS or DCF that gives the type")->excludes(writeType);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
