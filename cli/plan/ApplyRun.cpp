@@ -175,6 +175,8 @@ bool ApplyRun::CheckIdentity(NodeWork& work) {
 
 bool ApplyRun::ReadAndCompare(NodeWork& work, std::vector<Written>& toWrite) {
     for (const dcf::ResolvedPdo& pdo : work.pdos) {
+        // The communication record is applied; a multiplexed mapping is left as the node holds it.
+        if (pdo.multiplexed) ++work.outcome.skipped[kSkippedMultiplexedMapping];
         if (Stopping(work, "read")) return false;
         Progress(work, "read");
         PdoRecord device;

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+#include "cli/dcf/PdoRange.h"
+
 namespace cli {
+
+namespace {
+
+// The reserved sub-index is never read, compared or written, whatever a caller put there.
+bool Applied(uint8_t sub) { return sub != dcf::kReservedCommunicationSub; }
+
+}  // namespace
 
 PdoKind KindOf(const dcf::ResolvedPdo& pdo) { return pdo.type == 0 ? PdoKind::Rx : PdoKind::Tx; }
 
 RecordParts PartsToRead(const dcf::ResolvedPdo& pdo) {
     RecordParts parts;
-    for (const auto& [sub, value] : pdo.communication) parts.communication.insert(sub);
+    for (const auto& [sub, value] : pdo.communication)
+        if (Applied(sub)) parts.communication.insert(sub);
     if (pdo.entries) {
         parts.mapping = true;
         parts.entriesAtLeast = *pdo.entries;
@@ -18,7 +28,8 @@ RecordParts PartsToRead(const dcf::ResolvedPdo& pdo) {
 
 PdoRecord Wanted(const dcf::ResolvedPdo& pdo) {
     PdoRecord record;
-    record.communication = pdo.communication;
+    for (const auto& [sub, value] : pdo.communication)
+        if (Applied(sub)) record.communication[sub] = value;
     record.entries = pdo.entries;
     record.mapping = pdo.mapping;
     return record;
@@ -29,6 +40,7 @@ std::vector<Change> Differences(const dcf::ResolvedPdo& pdo, const PdoRecord& de
     const PdoKind kind = KindOf(pdo);
     const uint16_t communication = CommunicationIndex(kind, pdo.number);
     for (const auto& [sub, value] : pdo.communication) {
+        if (!Applied(sub)) continue;
         const auto held = device.communication.find(sub);
         if (held != device.communication.end() && held->second == value) continue;
         Change change{communication, sub, std::nullopt, value};

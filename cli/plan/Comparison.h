@@ -11,7 +11,8 @@
 namespace cli {
 
 PdoKind KindOf(const dcf::ResolvedPdo& pdo);
-// The sub-indices the file gives, and the mapping's entries up to its count.
+// The sub-indices the file gives but the reserved sub-index 4, and the mapping's entries up to its
+// count; a multiplexed PDO's mapping is not read, compared or written.
 RecordParts PartsToRead(const dcf::ResolvedPdo& pdo);
 // What the library is to write: the file's values.
 PdoRecord Wanted(const dcf::ResolvedPdo& pdo);

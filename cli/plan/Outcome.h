@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace cli {
+
+inline constexpr const char* kSkippedMultiplexedMapping = "multiplexed-mapping";
 
 enum class NodeResult : uint8_t { Unchanged, Changed, WouldChange, Failed, NotWorked };
 
@@ -25,6 +28,8 @@ struct NodeOutcome {
     NodeResult result = NodeResult::NotWorked;
     std::vector<Change> changes;
     bool partial = false;
+    // What the file gives that was left alone, counted by kind ("multiplexed-mapping").
+    std::map<std::string, unsigned> skipped;
     // On failure: the step, the library's status (none when the failure was not the library's)
     // and a sentence.
     std::string step;

@@ -49,6 +49,9 @@ std::string ApplyText(const ApplyOutcome& outcome) {
                     Value(c.index, c.sub, c.to) + DoneText(c, outcome.dryRun) + "\n";
         }
         if (node.partial) text += "  partial: the node holds some of the file's changes and not others\n";
+        if (const auto m = node.skipped.find(kSkippedMultiplexedMapping); m != node.skipped.end())
+            text += "  left alone: " + std::to_string(m->second) + " multiplexed PDO mapping" +
+                    (m->second == 1 ? "" : "s") + " (0xFE or 0xFF in the file's mapping sub-index 0)\n";
     }
     text += std::to_string(outcome.nodes.size()) + (outcome.nodes.size() == 1 ? " node: " : " nodes: ");
     if (outcome.dryRun) {
@@ -85,6 +88,7 @@ std::string ApplyJson(const ApplyOutcome& outcome) {
             n["changes"].push_back(change);
         }
         n["partial"] = node.partial;
+        if (!node.skipped.empty()) n["skipped"] = node.skipped;
         if (node.result == NodeResult::Failed || node.result == NodeResult::NotWorked) {
             if (!node.step.empty()) n["step"] = node.step;
             n["status"] = node.status ? nlohmann::ordered_json(*node.status) : nlohmann::ordered_json(nullptr);
