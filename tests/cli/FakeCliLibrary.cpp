@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/base/Hex.h"
+#include "cli/dcf/PdoRange.h"
 
 namespace cli::testing {
 
@@ -46,9 +47,6 @@ std::pair<PdoKind, uint16_t> PdoOf(uint16_t index) {
     const bool rx = index < kTxCommunication;
     return {rx ? PdoKind::Rx : PdoKind::Tx, static_cast<uint16_t>(offset + 1)};
 }
-
-// CiA 301's sizes of a communication record's sub-indices.
-size_t CommunicationSize(uint8_t sub) { return sub == 1 ? 4 : sub == 3 || sub == 5 ? 2 : 1; }
 
 uint16_t Refusal(uint32_t abortCode) { return abortCode == 0x08000022 ? status::kWrongDeviceState : status::kDeviceRefused; }
 
@@ -310,8 +308,9 @@ std::optional<FakeObject> FakeCliLibrary::Lookup(uint8_t node, ObjectAddress add
         const FakeAccess access = address.sub == 0 ? FakeAccess::ro : FakeAccess::rw;
         if (IsCommunication(address.index)) {
             const auto value = record.communication.find(address.sub);
-            if (value == record.communication.end()) return std::nullopt;
-            return ObjectValue(value->second, CommunicationSize(address.sub), access);
+            const uint8_t size = dcf::StandardSizeOf(dcf::PdoRecordKind::Communication, address.sub);
+            if (value == record.communication.end() || size == 0) return std::nullopt;
+            return ObjectValue(value->second, size, access);
         }
         if (address.sub == 0) return ObjectValue(record.entries.value_or(0), 1, FakeAccess::rw);
         if (address.sub > record.mapping.size()) return std::nullopt;
