@@ -1,10 +1,10 @@
 #include <variant>
 
-#include "cli/base/MasterSession.h"
 #include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
 #include "cli/commands/ObjectArguments.h"
+#include "cli/commands/WithTransfers.h"
 #include "cli/plan/ObjectAccess.h"
 #include "cli/report/ObjectReport.h"
 
@@ -30,24 +30,17 @@ int RunWrite(const Invocation& inv, ICliLibrary& library, IConsole& console) {
     }
     if (!HasExports(library, console, "write", kValueExports)) return exit_status::kUsage;
 
-    MasterSession master(library, inv.slot, inv.baudCode);
-    if (!master.Running()) {
-        console.Err("orvandel-cli: " + master.Failure() + "\n");
-        return exit_status::kFailed;
-    }
-    if (const uint16_t status = library.SetSdoTimeout(inv.slot, inv.sdoTimeoutMs); status != status::kOk) {
-        console.Err("orvandel-cli: the SDO time-out was not set: " + Describe(status) + "\n");
-        return exit_status::kFailed;
-    }
-    const ObjectWriting writing = WriteObjectValue(library, inv.slot, target, given);
-    if (!writing.Ok()) {
-        console.Err("orvandel-cli: " + writing.error + "\n");
-        return exit_status::kFailed;
-    }
-    const TypedValue& held = writing.held ? *writing.held : given;
-    console.Out(inv.json ? ObjectJson(target, held.Bytes(), held, !inv.file.empty())
-                         : WrittenText(target, held, writing.readBack));
-    return exit_status::kOk;
+    return WithTransfers(inv, library, console, [&] {
+        const ObjectWriting writing = WriteObjectValue(library, inv.slot, target, given);
+        if (!writing.Ok()) {
+            console.Err("orvandel-cli: " + writing.error + "\n");
+            return exit_status::kFailed;
+        }
+        const TypedValue& held = writing.held ? *writing.held : given;
+        console.Out(inv.json ? ObjectJson(target, held.Bytes(), held, !inv.file.empty())
+                             : WrittenText(target, held, writing.readBack));
+        return exit_status::kOk;
+    });
 }
 
 }  // namespace cli

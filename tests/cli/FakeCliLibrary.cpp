@@ -15,16 +15,6 @@ std::string Where(uint8_t node, ObjectAddress address) {
     return std::to_string(node) + " " + BareHex(address.index) + " " + std::to_string(address.sub);
 }
 
-std::string Bytes(std::span<const uint8_t> data) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t byte : data) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
-
 uint64_t Little(std::span<const uint8_t> data) {
     uint64_t value = 0;
     for (size_t i = data.size(); i-- > 0;) value = value << 8 | data[i];
@@ -361,7 +351,7 @@ uint16_t FakeCliLibrary::Upload(uint8_t, uint8_t node, ObjectAddress address, st
 uint16_t FakeCliLibrary::Download(uint8_t, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
                                   uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("download " + Where(node, address) + (data.empty() ? "" : " " + Bytes(data))); s != 0)
+    if (const uint16_t s = Call("download " + Where(node, address) + (data.empty() ? "" : " " + HexBytes(data))); s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const std::optional<FakeObject> object = Lookup(node, address, abortCode);

@@ -247,6 +247,20 @@ TEST_F(ObjectCommandsTest, ASilentNodeFailsTheCommand) {
     EXPECT_THAT(console.err, HasSubstr("node 9 0x1017 sub 0 could not be read: HALBRIK_NO_ANSWER (7)"));
 }
 
+TEST_F(ObjectCommandsTest, AMasterThatDoesNotStartOrATimeOutRefusedFailsWith1) {
+    library.initStatus = 29;
+    EXPECT_EQ(Run({"read", "5", "1017"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("the master in slot 0 did not start: HALBRIK_BUS_UNAVAILABLE (29)"));
+    EXPECT_FALSE(Called("upload"));
+    library.initStatus = 0;
+    library.fault = [](const std::string& call) -> uint16_t { return call.rfind("timeout", 0) == 0 ? 2 : 0; };
+    console = {};
+    EXPECT_EQ(Run({"write", "5", "1017", "1", "--type", "u16"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("the SDO time-out was not set: HALBRIK_BAD_ARGUMENT (2)"));
+    EXPECT_FALSE(Called("download"));
+    EXPECT_TRUE(Called("shutdown 0"));
+}
+
 TEST_F(ObjectCommandsTest, BytesThatDoNotFitTheTypeFailTheRead) {
     EXPECT_EQ(Run({"read", "5", "2000:2", "--type", "u32"}), 1);
     EXPECT_EQ(console.out, "");
