@@ -18,4 +18,15 @@ std::string Hex8(uint32_t value) {
     return text;
 }
 
+std::string HexBytes(std::span<const uint8_t> bytes, const char* between) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const uint8_t byte : bytes) {
+        if (!text.empty()) text += between;
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
 }  // namespace cli

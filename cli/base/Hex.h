@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace cli {
@@ -12,5 +13,7 @@ std::string Hex(uint32_t value);
 std::string BareHex(uint32_t value);
 // "%08X" as the dialog writes a mapping entry: "62000108".
 std::string Hex8(uint32_t value);
+// Bytes in the order given, two upper-case digits each, `between` between them: "0A 0B 0C".
+std::string HexBytes(std::span<const uint8_t> bytes, const char* between = "");
 
 }  // namespace cli

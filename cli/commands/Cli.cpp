@@ -39,6 +39,8 @@ int RunCli(const std::vector<std::string>& args, ICliLibrary& library, IConsole&
         case Command::Show: return RunShow(inv, library, out);
         case Command::Dump: return RunDump(inv, library, out, version);
         case Command::Apply: return RunApply(inv, library, out);
+        case Command::Read: return RunRead(inv, library, out);
+        case Command::Write: return RunWrite(inv, library, out);
         case Command::None: break;
     }
     return exit_status::kUsage;

@@ -15,13 +15,17 @@ namespace cli {
 namespace {
 
 constexpr const char* kFooter = R"(Exit status:
-  0    every node holds what the file asks, read back (with --dry-run: every difference printed)
-  1    at least one node failed or does not hold it, or the bus could not be opened
+  0    every node holds what the file asks, read back (with --dry-run: every difference printed);
+       read: the value was read; write: the node holds the value
+  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened
   2    bad usage, a bad file, or a library without what the command needs; nothing was sent
   130  interrupted by Ctrl-C or SIGTERM; the call under way finished, nothing more was written
 
 The slot's bus comes from the library's settings (HALBRIK_SLOT<n>, slots.conf), as for the dialog.
 See orvandel-cli(1) for the JSON keys and an example.)";
+
+constexpr const char* kTypes =
+    "the type: b, i8 .. i64, u8 .. u64, x8 .. x64 (unsigned, shown in hexadecimal), r32, r64, vs, os, us or d";
 
 CommandLine Usage(const std::string& message) {
     CommandLine result;
@@ -110,7 +114,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     app.add_option("--slot", slot, "the master module's slot, 0 to 7 (default 0)")->check(CLI::Range(0, 7));
     app.add_option("--rate", kbps, "the bit rate in kbit/s: 10, 20, 50, 125, 250, 500, 800 or 1000 (default 125)")
         ->check(CLI::IsMember({10u, 20u, 50u, 125u, 250u, 500u, 800u, 1000u}));
-    app.add_option("--timeout", timeout, "the SDO time-out in ms given to Add Node, 1 to 65535 (default 200)")
+    app.add_option("--timeout", timeout, "the SDO time-out in ms, 1 to 65535 (default 200)")
         ->check(CLI::Range(1u, 65535u));
     app.add_flag("--json", inv.json, "print one JSON document on standard output instead of text");
     app.add_flag("--quiet", inv.quiet, "no progress line on a terminal");
@@ -135,8 +139,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     apply->add_flag("--ignore-identity", inv.apply.ignoreIdentity,
                     "skip the check of the file's vendor and product numbers against 0x1018");
 
+    CLI::App* read = app.add_subcommand("read", "one sub-index of a node: its bytes, or its value as a type");
+    read->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
+    read->add_option("INDEX[:SUB]", inv.object.address, "in hexadecimal: 1017, 0x1017, 1018:2; SUB 0 when left out")
+        ->required();
+    CLI::Option* readType = read->add_option("--type", inv.object.type, std::string(kTypes) + "; without a type, the bytes");
+    read->add_option("--eds", inv.file, "an EDS or DCF that gives the type and names the object")->excludes(readType);
+
+    CLI::App* write = app.add_subcommand("write", "give one sub-index of a node a value, then read it back");
+    write->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
+    write->add_option("INDEX:SUB", inv.object.address, "in hexadecimal: 1017:0, 0x2000:1; SUB 0 when left out")
+        ->required();
+    write->add_option("VALUE", inv.object.value,
+                      "as a device file writes it: 500, 0x1F4, -3, 1.5, text; os and d as hexadecimal bytes")
+        ->required();
+    CLI::Option* writeType = write->add_option("--type", inv.object.type, kTypes);
+    write->add_option("--eds", inv.file, "an EDS or DCF that gives the type")->excludes(writeType);
+
     if (const std::optional<std::string> problem =
-            WordsProblem(args, {&app, show, dump, apply}, {{"show", 1}, {"dump", 1}, {"apply", 2}}))
+            WordsProblem(args, {&app, show, dump, apply, read, write},
+                         {{"show", 1}, {"dump", 1}, {"apply", 2}, {"read", 2}, {"write", 3}}))
         return Usage(*problem);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -155,7 +177,11 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     inv.kbps = kbps;
     inv.baudCode = BaudCodeOf(kbps);
     inv.sdoTimeoutMs = static_cast<uint16_t>(timeout);
-    inv.command = show->parsed() ? Command::Show : dump->parsed() ? Command::Dump : Command::Apply;
+    inv.command = show->parsed()    ? Command::Show
+                  : dump->parsed()  ? Command::Dump
+                  : read->parsed()  ? Command::Read
+                  : write->parsed() ? Command::Write
+                                    : Command::Apply;
     auto nodes = ParseNodeList(nodeText);
     if (auto* error = std::get_if<std::string>(&nodes)) return Usage(*error);
     inv.nodes = std::get<std::vector<uint8_t>>(nodes);

@@ -9,7 +9,14 @@
 
 namespace cli {
 
-enum class Command : uint8_t { None, Show, Dump, Apply };
+enum class Command : uint8_t { None, Show, Dump, Apply, Read, Write };
+
+// read's and write's arguments as given; the command checks them before the master starts.
+struct ObjectArguments {
+    std::string address;  // INDEX[:SUB]
+    std::string value;    // write's VALUE
+    std::string type;     // --type
+};
 
 struct Invocation {
     Command command = Command::None;
@@ -20,9 +27,10 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     std::vector<uint8_t> nodes;  // one for show and dump
-    std::string file;            // apply's FILE, show's --eds
+    std::string file;            // apply's FILE; show's, read's and write's --eds
     std::string output;          // dump's -o
     ApplySettings apply;
+    ObjectArguments object;
 };
 
 // What reading the command line came to: run the invocation, or print `text` and exit with

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/base/Hex.h"
+#include "cli/dcf/PdoRange.h"
 
 namespace cli::testing {
 
@@ -10,7 +11,51 @@ namespace {
 
 std::string Kind(PdoKind kind) { return kind == PdoKind::Rx ? "rx" : "tx"; }
 
+std::string Where(uint8_t node, ObjectAddress address) {
+    return std::to_string(node) + " " + BareHex(address.index) + " " + std::to_string(address.sub);
+}
+
+uint64_t Little(std::span<const uint8_t> data) {
+    uint64_t value = 0;
+    for (size_t i = data.size(); i-- > 0;) value = value << 8 | data[i];
+    return value;
+}
+
+bool IsCommunication(uint16_t index) {
+    return (index >= kRxCommunication && index < kRxCommunication + kPdosPerKind) ||
+           (index >= kTxCommunication && index < kTxCommunication + kPdosPerKind);
+}
+
+bool IsMapping(uint16_t index) {
+    return (index >= kRxMapping && index < kRxMapping + kPdosPerKind) ||
+           (index >= kTxMapping && index < kTxMapping + kPdosPerKind);
+}
+
+// The PDO a record index belongs to.
+std::pair<PdoKind, uint16_t> PdoOf(uint16_t index) {
+    const uint16_t offset = static_cast<uint16_t>(index & 0x1FF);
+    const bool rx = index < kTxCommunication;
+    return {rx ? PdoKind::Rx : PdoKind::Tx, static_cast<uint16_t>(offset + 1)};
+}
+
+uint16_t Refusal(uint32_t abortCode) { return abortCode == 0x08000022 ? status::kWrongDeviceState : status::kDeviceRefused; }
+
 }  // namespace
+
+FakeObject ObjectValue(uint64_t value, size_t size, FakeAccess access) {
+    FakeObject object;
+    for (size_t i = 0; i < size; ++i) object.bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    object.access = access;
+    return object;
+}
+
+FakeObject ObjectText(const std::string& text, size_t maxSize, FakeAccess access) {
+    FakeObject object;
+    object.bytes.assign(text.begin(), text.end());
+    object.maxSize = maxSize;
+    object.access = access;
+    return object;
+}
 
 PdoRecord Record(uint32_t cobId, uint8_t txType, std::vector<uint32_t> entries) {
     PdoRecord record;
@@ -84,8 +129,12 @@ uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
 }
 
 std::vector<std::string> FakeCliLibrary::MissingExports() const {
-    if (!lacksExports) return {};
-    return {"HalbrikReadPdoRecord", "HalbrikNmt"};
+    std::vector<std::string> missing;
+    if (lacksExports) missing = {"HalbrikReadPdoRecord", "HalbrikNmt"};
+    if (lacksValueExports)
+        missing.insert(missing.end(),
+                       {"HalbrikSetSdoTimeout", "HalbrikUpload", "HalbrikDownload", "HalbrikWritePdoRecordHeld"});
+    return missing;
 }
 
 uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
@@ -119,6 +168,19 @@ uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uin
                                         uint32_t& abortCode) {
     abortCode = 0;
     const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    return ApplyRecord(s, node, kind, number, record, abortCode);
+}
+
+uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoKind kind, uint16_t number,
+                                            const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
+    abortCode = 0;
+    lastHeld = held;
+    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    return ApplyRecord(s, node, kind, number, record, abortCode);
+}
+
+uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+                                     uint32_t& abortCode) {
     if (s != 0 && s != 27 && s != 29) return s;
     if (!added_[node]) return 8;
     PdoRecord* held = Find(node, kind, number);
@@ -146,7 +208,21 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
         s != 0)
         return s;
     const FakeNode& n = nodes.at(node);
-    if (index != 0x1018 || !n.hasIdentity || subIndex < 1 || subIndex > 3) {
+    if (index != 0x1018) {
+        // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
+        const auto found = n.objects.find({index, subIndex});
+        if (found == n.objects.end() || found->second.bytes.empty() || found->second.bytes.size() > 4) {
+            abortCode = found == n.objects.end() ? 0x06020000 : 0x06070010;
+            return 24;
+        }
+        const FakeObject& object = found->second;
+        if (object.silent) return status::kNoAnswer;
+        abortCode = object.readAbort != 0 ? object.readAbort : object.access == FakeAccess::wo ? 0x06010001 : 0;
+        if (abortCode != 0) return Refusal(abortCode);
+        value = static_cast<uint32_t>(Little(object.bytes));
+        return 0;
+    }
+    if (!n.hasIdentity || subIndex < 1 || subIndex > 3) {
         abortCode = 0x06020000;
         return 24;
     }
@@ -154,7 +230,7 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
     return 0;
 }
 
-uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t,
+uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                                      uint32_t& abortCode) {
     abortCode = 0;
     if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + BareHex(index) + " " +
@@ -165,8 +241,23 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
         ++nodes.at(node).saves;
         return 0;
     }
-    abortCode = 0x08000020;
-    return 24;
+    FakeNode& n = nodes.at(node);
+    const auto found = n.objects.find({index, subIndex});
+    if (found == n.objects.end()) {
+        abortCode = 0x08000020;
+        return 24;
+    }
+    FakeObject& object = found->second;
+    if (object.silent) return status::kLeftChanged;
+    const bool readOnly = object.access == FakeAccess::ro || object.access == FakeAccess::constant;
+    abortCode = object.writeAbort != 0 ? object.writeAbort
+                : readOnly             ? 0x06010002
+                : object.maxSize == 0 && object.bytes.size() != size ? 0x06070010
+                                                                      : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    object.bytes.clear();
+    for (size_t i = 0; i < size; ++i) object.bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return 0;
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
@@ -175,6 +266,109 @@ uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;
     }
+    return 0;
+}
+
+uint16_t FakeCliLibrary::SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) {
+    if (const uint16_t s = Call("timeout " + std::to_string(slot) + " " + std::to_string(timeoutMs)); s != 0) return s;
+    sdoTimeoutMs = timeoutMs;
+    return 0;
+}
+
+std::optional<FakeObject> FakeCliLibrary::Lookup(uint8_t node, ObjectAddress address, uint32_t& abortCode) {
+    const FakeNode& n = nodes.at(node);
+    if (const auto found = n.objects.find(address); found != n.objects.end()) return found->second;
+    abortCode = 0x06020000;
+    if (address.index == 0x1018) {
+        if (!n.hasIdentity) return std::nullopt;
+        switch (address.sub) {
+            case 0: return ObjectValue(3, 1, FakeAccess::constant);
+            case 1: return ObjectValue(n.vendor, 4, FakeAccess::ro);
+            case 2: return ObjectValue(n.product, 4, FakeAccess::ro);
+            case 3: return ObjectValue(1, 4, FakeAccess::ro);
+            default: abortCode = 0x06090011; return std::nullopt;
+        }
+    }
+    if (IsCommunication(address.index) || IsMapping(address.index)) {
+        const auto [kind, number] = PdoOf(address.index);
+        const auto& records = kind == PdoKind::Rx ? n.rx : n.tx;
+        if (number > records.size() || records[number - 1].communication.empty()) return std::nullopt;
+        const PdoRecord& record = records[number - 1];
+        abortCode = 0x06090011;
+        const FakeAccess access = address.sub == 0 ? FakeAccess::ro : FakeAccess::rw;
+        if (IsCommunication(address.index)) {
+            const auto value = record.communication.find(address.sub);
+            const uint8_t size = dcf::StandardSizeOf(dcf::PdoRecordKind::Communication, address.sub);
+            if (value == record.communication.end() || size == 0) return std::nullopt;
+            return ObjectValue(value->second, size, access);
+        }
+        if (address.sub == 0) return ObjectValue(record.entries.value_or(0), 1, FakeAccess::rw);
+        if (address.sub > record.mapping.size()) return std::nullopt;
+        return ObjectValue(record.mapping[address.sub - 1u], 4, FakeAccess::rw);
+    }
+    for (const auto& [other, object] : n.objects)
+        if (other.index == address.index) abortCode = 0x06090011;
+    return std::nullopt;
+}
+
+void FakeCliLibrary::Store(uint8_t node, ObjectAddress address, std::span<const uint8_t> data) {
+    FakeNode& n = nodes.at(node);
+    if (const auto found = n.objects.find(address); found != n.objects.end()) {
+        found->second.bytes.assign(data.begin(), data.end());
+        return;
+    }
+    const auto [kind, number] = PdoOf(address.index);
+    PdoRecord& record = (kind == PdoKind::Rx ? n.rx : n.tx)[number - 1];
+    const uint32_t value = static_cast<uint32_t>(Little(data));
+    if (IsCommunication(address.index))
+        record.communication[address.sub] = value;
+    else if (address.sub == 0)
+        record.entries = static_cast<uint8_t>(value);
+    else
+        record.mapping[address.sub - 1u] = value;
+}
+
+uint16_t FakeCliLibrary::Upload(uint8_t, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data,
+                                uint32_t capacity, uint32_t& abortCode) {
+    abortCode = 0;
+    data.clear();
+    if (const uint16_t s = Call("upload " + Where(node, address)); s != 0) return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    const std::optional<FakeObject> object = Lookup(node, address, abortCode);
+    if (!object) return status::kDeviceRefused;
+    abortCode = 0;
+    if (object->silent) return status::kNoAnswer;
+    abortCode = object->readAbort != 0 ? object->readAbort : object->access == FakeAccess::wo ? 0x06010001 : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    if (object->bytes.size() > capacity) {
+        abortCode = 0x05040005;
+        return status::kProtocolError;
+    }
+    data = object->bytes;
+    return 0;
+}
+
+uint16_t FakeCliLibrary::Download(uint8_t, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                                  uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t s = Call("download " + Where(node, address) + (data.empty() ? "" : " " + HexBytes(data))); s != 0)
+        return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    const std::optional<FakeObject> object = Lookup(node, address, abortCode);
+    if (!object) return status::kDeviceRefused;
+    abortCode = 0;
+    if (object->silent) return status::kLeftChanged;
+    const bool readOnly = object->access == FakeAccess::ro || object->access == FakeAccess::constant;
+    const size_t most = object->maxSize != 0 ? object->maxSize : object->bytes.size();
+    const bool pdo = IsCommunication(address.index) || IsMapping(address.index);
+    abortCode = object->writeAbort != 0                            ? object->writeAbort
+                : readOnly                                         ? 0x06010002
+                : pdo && nodes.at(node).operational                ? 0x08000022
+                : data.size() > most                               ? 0x06070012
+                : object->maxSize == 0 && data.size() < most       ? 0x06070013
+                                                                   : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    Store(node, address, data);
     return 0;
 }
 

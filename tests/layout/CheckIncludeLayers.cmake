@@ -35,7 +35,7 @@ else()
     "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui"
     "cli/base:"
     "cli/files:"
-    "cli/dcf:cli/files"
+    "cli/dcf:cli/base,cli/files"
     "cli/project:cli/dcf"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
