@@ -1,8 +1,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/base/MasterSession.h"
-#include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
 #include "cli/commands/WithMaster.h"
@@ -25,41 +23,35 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int RunDump(const Invocation& inv, ICliLibrary& library, IConsole& console, const std::string& version) {
+CommandResult Run(const CommandContext& context, const DumpOptions& options) {
     std::string fileName;
-    if (!inv.output.empty()) {
+    if (!options.output.empty()) {
         // A file that could never be written is bad input: found before anything is sent.
-        const std::filesystem::path path = PathFromUtf8(inv.output);
+        const std::filesystem::path path = PathFromUtf8(options.output);
         std::error_code error;
         const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-        if (std::filesystem::is_directory(path, error) || !std::filesystem::is_directory(folder, error)) {
-            console.Err("orvandel-cli: -o " + inv.output + ": not a file in an existing folder\n");
-            return exit_status::kUsage;
-        }
-        fileName = inv.output.substr(inv.output.find_last_of("/\\") + 1);  // npos + 1 is 0: the whole name
+        if (std::filesystem::is_directory(path, error) || !std::filesystem::is_directory(folder, error))
+            return Error::Plain(ErrorKind::BadInput, "", "-o " + options.output + ": not a file in an existing folder");
+        fileName = options.output.substr(options.output.find_last_of("/\\") + 1);  // npos + 1 is 0: the whole name
     }
-    if (!HasExports(library, console, "dump")) return exit_status::kUsage;
-    const uint8_t node = inv.nodes.front();
-    const DumpReading reading = WithMaster<DumpReading>(library, inv, node, [&](MasterSession& master) {
-        return ReadForDump(library, console, master, inv.slot, node, inv.sdoTimeoutMs);
+    if (auto missing = MissingExportsError(context.library, "dump")) return missing;
+    const BusSettings& bus = context.common.bus;
+    const DumpReading reading = WithMaster<DumpReading>(context.library, bus, options.node, [&] {
+        return ReadForDump(context.library, context.console, bus, options.node);
     });
-    if (reading.interrupted) {
-        console.Err("orvandel-cli: interrupted; nothing was written\n");
-        return exit_status::kInterrupted;
+    if (reading.error) {
+        if (reading.error->kind != ErrorKind::Interrupted && context.common.json) context.console.Out(DumpJson(reading));
+        return reading.error;
     }
-    if (reading.status) {
-        if (inv.json) console.Out(DumpJson(reading));
-        console.Err("orvandel-cli: " + reading.error + "\n");
-        return exit_status::kFailed;
+    const std::string text = context.common.json
+                                 ? DumpJson(reading)
+                                 : DumpDcf(reading, {bus.kbps, "orvandel-cli " + context.version, fileName});
+    if (options.output.empty()) {
+        context.console.Out(text);
+    } else if (!WriteFile(options.output, text)) {
+        return Error::Plain(ErrorKind::Output, "", options.output + ": cannot be written");
     }
-    const std::string text = inv.json ? DumpJson(reading) : DumpDcf(reading, {inv.kbps, "orvandel-cli " + version, fileName});
-    if (inv.output.empty()) {
-        console.Out(text);
-    } else if (!WriteFile(inv.output, text)) {
-        console.Err("orvandel-cli: " + inv.output + ": cannot be written\n");
-        return exit_status::kFailed;
-    }
-    return exit_status::kOk;
+    return std::nullopt;
 }
 
 }  // namespace cli

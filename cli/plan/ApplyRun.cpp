@@ -13,9 +13,8 @@ constexpr uint16_t kStoreParameters = 0x1010;
 constexpr uint32_t kSave = 0x65766173;  // "save", little-endian on the bus
 
 std::string PdoName(const dcf::ResolvedPdo& pdo) {
-    const PdoKind kind = KindOf(pdo);
-    return std::string(kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + std::to_string(pdo.number) + " (" +
-           Hex(CommunicationIndex(kind, pdo.number)) + ", " + Hex(MappingIndex(kind, pdo.number)) + ")";
+    const PdoAddress address{KindOf(pdo), pdo.number};
+    return address.Name() + " (" + Hex(address.CommunicationIndex()) + ", " + Hex(address.MappingIndex()) + ")";
 }
 
 // A node got part of the file when some change may have been made and some may not.

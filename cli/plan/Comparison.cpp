@@ -27,7 +27,7 @@ PdoRecord Wanted(const dcf::ResolvedPdo& pdo) {
 std::vector<Change> Differences(const dcf::ResolvedPdo& pdo, const PdoRecord& device) {
     std::vector<Change> changes;
     const PdoKind kind = KindOf(pdo);
-    const uint16_t communication = CommunicationIndex(kind, pdo.number);
+    const uint16_t communication = PdoAddress{kind, pdo.number}.CommunicationIndex();
     for (const auto& [sub, value] : pdo.communication) {
         const auto held = device.communication.find(sub);
         if (held != device.communication.end() && held->second == value) continue;
@@ -36,7 +36,7 @@ std::vector<Change> Differences(const dcf::ResolvedPdo& pdo, const PdoRecord& de
         changes.push_back(change);
     }
     if (!pdo.entries) return changes;
-    const uint16_t mapping = MappingIndex(kind, pdo.number);
+    const uint16_t mapping = PdoAddress{kind, pdo.number}.MappingIndex();
     for (size_t i = 0; i < pdo.mapping.size(); ++i) {
         std::optional<uint32_t> held;
         if (i < device.mapping.size()) held = device.mapping[i];

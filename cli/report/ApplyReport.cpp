@@ -11,9 +11,7 @@ namespace {
 
 // COB-IDs and mapping entries read best in hexadecimal, counts and times in decimal.
 bool ShownInHex(uint16_t index, uint8_t sub) {
-    const bool mapping = (index >= kRxMapping && index < kRxMapping + kPdosPerKind) ||
-                         (index >= kTxMapping && index < kTxMapping + kPdosPerKind);
-    return mapping ? sub != 0 : sub == 1;
+    return IsMappingRecord(index) ? sub != 0 : sub == 1;
 }
 
 std::string Value(uint16_t index, uint8_t sub, uint32_t value) {

@@ -68,7 +68,7 @@ uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vect
 }
 
 uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
-    if (const uint16_t s = Call("info " + BareHex(cobId)); s != 0) return s;
+    if (const uint16_t s = Call("info " + Hex(cobId, kBareHex)); s != 0) return s;
     for (auto& [id, n] : nodes) {
         for (const auto* records : {&n.rx, &n.tx}) {
             for (const PdoRecord& r : *records) {
@@ -137,7 +137,7 @@ uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uin
 uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                     uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + BareHex(index) + " " +
+    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
                                 std::to_string(subIndex));
         s != 0)
         return s;
@@ -153,8 +153,8 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
 uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t,
                                      uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + BareHex(index) + " " +
-                                std::to_string(subIndex) + " " + BareHex(value));
+    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
+                                std::to_string(subIndex) + " " + Hex(value, kBareHex));
         s != 0)
         return s;
     if (index == 0x1010 && subIndex == 1 && value == 0x65766173) {
@@ -166,7 +166,7 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
-    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + BareHex(command)); s != 0) return s;
+    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + Hex(command, kBareHex)); s != 0) return s;
     if (auto found = nodes.find(node); found != nodes.end()) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;
