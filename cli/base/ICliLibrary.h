@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "cli/base/ObjectAddress.h"
 #include "cli/base/PdoRecord.h"
 
 namespace cli {
@@ -42,12 +44,29 @@ public:
     virtual uint16_t WriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value,
                                  uint8_t size, uint32_t& abortCode) = 0;
     virtual uint16_t Nmt(uint8_t slot, uint8_t node, uint8_t command) = 0;
+
+    // Whole values of any size, on any node once the master runs, added or not.
+    // The SDO time-out of these calls and the record calls above on the slot, 1 to 65535 ms.
+    virtual uint16_t SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) = 0;
+    // Uploads one sub-index: `data` holds the bytes received, at most `capacity` of them; a device
+    // that indicates or sends more has its transfer aborted.
+    virtual uint16_t Upload(uint8_t slot, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data,
+                            uint32_t capacity, uint32_t& abortCode) = 0;
+    // Downloads `data` (0 to 65536 bytes) to one sub-index, with its size indicated.
+    virtual uint16_t Download(uint8_t slot, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                              uint32_t& abortCode) = 0;
+    // WritePdoRecord given what the caller has just read of the record (`held`, as ReadPdoRecord
+    // gave it): the parts it holds are taken as the device's and not read again.
+    virtual uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+                                        const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) = 0;
 };
 
 // Statuses and NMT commands the program acts on; the library's header has the whole table.
 namespace status {
 constexpr uint16_t kOk = 0;
 constexpr uint16_t kNoAnswer = 7;
+constexpr uint16_t kDeviceRefused = 24;
+constexpr uint16_t kProtocolError = 25;
 constexpr uint16_t kBadPdoNumber = 14;
 constexpr uint16_t kWrongDeviceState = 26;
 constexpr uint16_t kLeftChanged = 27;

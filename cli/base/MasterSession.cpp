@@ -23,13 +23,18 @@ uint16_t BaudFactorOf(uint8_t baudCode) {
     return baudCode < std::size(kBaudFactors) ? kBaudFactors[baudCode] : 0;
 }
 
-MasterSession::MasterSession(ICliLibrary& library, const BusSettings& bus) : library_(library), bus_(bus) {
+MasterSession::MasterSession(ICliLibrary& library, const BusSettings& bus, bool setSdoTimeout)
+    : library_(library), bus_(bus) {
     const std::string slot = "the master in slot " + std::to_string(bus.slot);
     if (const uint16_t s = library.InitMaster(bus.slot, bus.baudCode); s != status::kOk) {
         failure_ = Error{ErrorKind::Master, "start", s, 0, slot + " did not start: " + Describe(s)};
         return;
     }
     started_ = true;
+    if (!setSdoTimeout) return;
+    if (const uint16_t s = library.SetSdoTimeout(bus.slot, bus.sdoTimeoutMs); s != status::kOk)
+        failure_ = Error{ErrorKind::Master, "start", s, 0,
+                         slot + " refused the SDO time-out of " + std::to_string(bus.sdoTimeoutMs) + " ms: " + Describe(s)};
 }
 
 MasterSession::~MasterSession() {

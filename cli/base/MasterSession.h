@@ -13,7 +13,9 @@ namespace cli {
 
 class MasterSession {
 public:
-    MasterSession(ICliLibrary& library, const BusSettings& bus);
+    // With `setSdoTimeout`, the slot's SDO time-out is set for the calls that work nodes directly;
+    // without, the library need have only the 14 operations.
+    MasterSession(ICliLibrary& library, const BusSettings& bus, bool setSdoTimeout);
     ~MasterSession();
     MasterSession(const MasterSession&) = delete;
     MasterSession& operator=(const MasterSession&) = delete;

@@ -30,6 +30,11 @@ struct HalbrikCliLibrary::Exports {
     decltype(&HalbrikReadObject) readObject = Find<decltype(&HalbrikReadObject)>("HalbrikReadObject");
     decltype(&HalbrikWriteObject) writeObject = Find<decltype(&HalbrikWriteObject)>("HalbrikWriteObject");
     decltype(&HalbrikNmt) nmt = Find<decltype(&HalbrikNmt)>("HalbrikNmt");
+    decltype(&HalbrikSetSdoTimeout) setSdoTimeout = Find<decltype(&HalbrikSetSdoTimeout)>("HalbrikSetSdoTimeout");
+    decltype(&HalbrikUpload) upload = Find<decltype(&HalbrikUpload)>("HalbrikUpload");
+    decltype(&HalbrikDownload) download = Find<decltype(&HalbrikDownload)>("HalbrikDownload");
+    decltype(&HalbrikWritePdoRecordHeld) writeRecordHeld =
+        Find<decltype(&HalbrikWritePdoRecordHeld)>("HalbrikWritePdoRecordHeld");
 };
 
 HalbrikCliLibrary::HalbrikCliLibrary()
@@ -76,6 +81,10 @@ std::vector<std::string> HalbrikCliLibrary::MissingExports() const {
     if (!exports_.readObject) missing.emplace_back("HalbrikReadObject");
     if (!exports_.writeObject) missing.emplace_back("HalbrikWriteObject");
     if (!exports_.nmt) missing.emplace_back("HalbrikNmt");
+    if (!exports_.setSdoTimeout) missing.emplace_back("HalbrikSetSdoTimeout");
+    if (!exports_.upload) missing.emplace_back("HalbrikUpload");
+    if (!exports_.download) missing.emplace_back("HalbrikDownload");
+    if (!exports_.writeRecordHeld) missing.emplace_back("HalbrikWritePdoRecordHeld");
     return missing;
 }
 
@@ -101,12 +110,13 @@ uint16_t HalbrikCliLibrary::ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind ki
     return status;
 }
 
-uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
-                                           const PdoRecord& record, uint32_t& abortCode) {
-    if (!exports_.writeRecord) return kNotAvailable;
+namespace {
+
+// The record in the library's form; `firstSub` 1 leaves out sub-index 0, which is never written.
+HalbrikPdoRecord ToRaw(const PdoRecord& record, uint8_t firstSub) {
     HalbrikPdoRecord raw{};
     for (const auto& [sub, value] : record.communication) {
-        if (sub < 1 || sub > 6) continue;
+        if (sub < firstSub || sub > 6) continue;
         raw.has = static_cast<uint16_t>(raw.has | HALBRIK_HAS_SUB(sub));
         raw.communication[sub] = value;
     }
@@ -115,9 +125,29 @@ uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoKind k
         raw.entries = *record.entries;
         const size_t n = std::min<size_t>(record.mapping.size(), kMaxEntries);
         std::copy_n(record.mapping.begin(), n, raw.mapping);
+        raw.entriesRead = static_cast<uint8_t>(n);
     }
+    return raw;
+}
+
+}  // namespace
+
+uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+                                           const PdoRecord& record, uint32_t& abortCode) {
+    if (!exports_.writeRecord) return kNotAvailable;
+    const HalbrikPdoRecord raw = ToRaw(record, 1);
     abortCode = 0;
     return exports_.writeRecord(slot, node, static_cast<uint8_t>(kind), number, &raw, &abortCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+                                               const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
+    if (!exports_.writeRecordHeld) return kNotAvailable;
+    const HalbrikPdoRecord raw = ToRaw(record, 1);
+    const HalbrikPdoRecord rawHeld = ToRaw(held, 0);
+    abortCode = 0;
+    return exports_.writeRecordHeld(slot, node, static_cast<uint8_t>(kind), number, &raw, &rawHeld, &abortCode,
+                                    kBlocking);
 }
 
 uint16_t HalbrikCliLibrary::ReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
@@ -137,6 +167,35 @@ uint16_t HalbrikCliLibrary::WriteObject(uint8_t slot, uint8_t node, uint16_t ind
 uint16_t HalbrikCliLibrary::Nmt(uint8_t slot, uint8_t node, uint8_t command) {
     if (!exports_.nmt) return kNotAvailable;
     return exports_.nmt(slot, node, command, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) {
+    if (!exports_.setSdoTimeout) return kNotAvailable;
+    return exports_.setSdoTimeout(slot, timeoutMs, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::Upload(uint8_t slot, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data,
+                                   uint32_t capacity, uint32_t& abortCode) {
+    data.clear();
+    if (!exports_.upload) return kNotAvailable;
+    data.resize(capacity);
+    uint32_t size = 0;
+    abortCode = 0;
+    const uint16_t status = exports_.upload(slot, node, address.index, address.sub, data.empty() ? nullptr : data.data(),
+                                            capacity, &size, &abortCode, kBlocking);
+    // The size is the library's word; it never goes past the buffer given.
+    data.resize(status == HALBRIK_OK ? std::min(size, capacity) : 0);
+    return status;
+}
+
+uint16_t HalbrikCliLibrary::Download(uint8_t slot, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                                     uint32_t& abortCode) {
+    if (!exports_.download) return kNotAvailable;
+    abortCode = 0;
+    // A null pointer is refused even with size 0, so an empty value points at a byte of its own.
+    static const uint8_t kNothing = 0;
+    return exports_.download(slot, node, address.index, address.sub, data.empty() ? &kNothing : data.data(),
+                             static_cast<uint32_t>(data.size()), &abortCode, kBlocking);
 }
 
 }  // namespace cli

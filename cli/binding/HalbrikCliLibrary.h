@@ -26,6 +26,13 @@ public:
     uint16_t WriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                          uint32_t& abortCode) override;
     uint16_t Nmt(uint8_t slot, uint8_t node, uint8_t command) override;
+    uint16_t SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) override;
+    uint16_t Upload(uint8_t slot, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data, uint32_t capacity,
+                    uint32_t& abortCode) override;
+    uint16_t Download(uint8_t slot, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                      uint32_t& abortCode) override;
+    uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+                                const PdoRecord& held, uint32_t& abortCode) override;
 
 private:
     struct Exports;

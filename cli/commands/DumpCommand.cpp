@@ -36,7 +36,7 @@ CommandResult Run(const CommandContext& context, const DumpOptions& options) {
     }
     if (auto missing = MissingExportsError(context.library, "dump")) return missing;
     const BusSettings& bus = context.common.bus;
-    const DumpReading reading = WithMaster<DumpReading>(context.library, bus, options.node, [&] {
+    const DumpReading reading = WithMaster<DumpReading>(context.library, bus, true, options.node, [&] {
         return ReadForDump(context.library, context.console, bus, options.node);
     });
     if (reading.error) {

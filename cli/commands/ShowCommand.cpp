@@ -17,7 +17,7 @@ CommandResult Run(const CommandContext& context, const ShowOptions& options) {
         names = std::get<dcf::DeviceFile>(read).names;
     }
     const uint8_t node = options.node;
-    const ShowReading reading = WithMaster<ShowReading>(context.library, context.common.bus, node, [&] {
+    const ShowReading reading = WithMaster<ShowReading>(context.library, context.common.bus, false, node, [&] {
         context.console.Progress("node " + std::to_string(node) + ": reading");
         ShowReading read = ReadForShow(context.library, context.common.bus, node);
         context.console.Progress("");

@@ -11,8 +11,8 @@
 namespace cli {
 
 template <typename Reading, typename Read>
-Reading WithMaster(ICliLibrary& library, const BusSettings& bus, uint8_t node, Read read) {
-    MasterSession master(library, bus);
+Reading WithMaster(ICliLibrary& library, const BusSettings& bus, bool setSdoTimeout, uint8_t node, Read read) {
+    MasterSession master(library, bus, setSdoTimeout);
     if (master.Running()) return read();
     Reading reading;
     reading.node = node;

@@ -104,7 +104,8 @@ int CliFixture::Run(const std::vector<std::string>& args) { return RunCli(args, 
 std::vector<std::string> CliFixture::Sends() const {
     std::vector<std::string> sends;
     for (const std::string& call : library.calls)
-        if (call.rfind("write", 0) == 0 || call.rfind("nmt", 0) == 0 || call.rfind("object-write", 0) == 0)
+        if (call.rfind("write", 0) == 0 || call.rfind("nmt", 0) == 0 || call.rfind("object-write", 0) == 0 ||
+            call.rfind("download", 0) == 0)
             sends.push_back(call);
     return sends;
 }

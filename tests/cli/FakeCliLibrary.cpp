@@ -8,9 +8,64 @@ namespace cli::testing {
 
 namespace {
 
+std::string HexBare(uint64_t value) { return Hex(value, kBareHex); }
+
 std::string Kind(PdoKind kind) { return kind == PdoKind::Rx ? "rx" : "tx"; }
 
+std::string Where(uint8_t node, ObjectAddress address) {
+    return std::to_string(node) + " " + HexBare(address.index) + " " + std::to_string(address.sub);
+}
+
+std::string Bytes(std::span<const uint8_t> data) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t byte : data) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+uint64_t Little(std::span<const uint8_t> data) {
+    uint64_t value = 0;
+    for (size_t i = data.size(); i-- > 0;) value = value << 8 | data[i];
+    return value;
+}
+
+bool IsCommunication(uint16_t index) {
+    const auto at = PdoRecordOf(index);
+    return at && at->record == PdoRecordKind::Communication;
+}
+
+bool IsMapping(uint16_t index) { return IsMappingRecord(index); }
+
+// The PDO a record index belongs to.
+std::pair<PdoKind, uint16_t> PdoOf(uint16_t index) {
+    const PdoAddress pdo = PdoRecordOf(index)->pdo;
+    return {pdo.kind, pdo.number};
+}
+
+// CiA 301's sizes of a communication record's sub-indices.
+size_t CommunicationSize(uint8_t sub) { return sub == 1 ? 4 : sub == 3 || sub == 5 ? 2 : 1; }
+
+uint16_t Refusal(uint32_t abortCode) { return abortCode == 0x08000022 ? status::kWrongDeviceState : status::kDeviceRefused; }
+
 }  // namespace
+
+FakeObject ObjectValue(uint64_t value, size_t size, FakeAccess access) {
+    FakeObject object;
+    for (size_t i = 0; i < size; ++i) object.bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    object.access = access;
+    return object;
+}
+
+FakeObject ObjectText(const std::string& text, size_t maxSize, FakeAccess access) {
+    FakeObject object;
+    object.bytes.assign(text.begin(), text.end());
+    object.maxSize = maxSize;
+    object.access = access;
+    return object;
+}
 
 PdoRecord Record(uint32_t cobId, uint8_t txType, std::vector<uint32_t> entries) {
     PdoRecord record;
@@ -94,7 +149,7 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint
     if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
         s != 0)
         return s;
-    if (!added_[node]) return 8;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     const PdoRecord* held = Find(node, kind, number);
     if (held == nullptr) {
         abortCode = 0x06020000;
@@ -115,8 +170,21 @@ uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uin
                                         uint32_t& abortCode) {
     abortCode = 0;
     const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    return ApplyRecord(s, node, kind, number, record, abortCode);
+}
+
+uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoKind kind, uint16_t number,
+                                            const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
+    abortCode = 0;
+    lastHeld = held;
+    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    return ApplyRecord(s, node, kind, number, record, abortCode);
+}
+
+uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+                                     uint32_t& abortCode) {
     if (s != 0 && s != 27 && s != 29) return s;
-    if (!added_[node]) return 8;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     PdoRecord* held = Find(node, kind, number);
     if (held == nullptr) return 14;
     if (nodes.at(node).operational) {
@@ -142,7 +210,21 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
         s != 0)
         return s;
     const FakeNode& n = nodes.at(node);
-    if (index != 0x1018 || !n.hasIdentity || subIndex < 1 || subIndex > 3) {
+    if (index != 0x1018) {
+        // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
+        const auto found = n.objects.find({index, subIndex});
+        if (found == n.objects.end() || found->second.bytes.empty() || found->second.bytes.size() > 4) {
+            abortCode = found == n.objects.end() ? 0x06020000 : 0x06070010;
+            return 24;
+        }
+        const FakeObject& object = found->second;
+        if (object.silent) return status::kNoAnswer;
+        abortCode = object.readAbort != 0 ? object.readAbort : object.access == FakeAccess::wo ? 0x06010001 : 0;
+        if (abortCode != 0) return Refusal(abortCode);
+        value = static_cast<uint32_t>(Little(object.bytes));
+        return 0;
+    }
+    if (!n.hasIdentity || subIndex < 1 || subIndex > 3) {
         abortCode = 0x06020000;
         return 24;
     }
@@ -150,7 +232,7 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
     return 0;
 }
 
-uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t,
+uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                                      uint32_t& abortCode) {
     abortCode = 0;
     if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
@@ -161,8 +243,23 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
         ++nodes.at(node).saves;
         return 0;
     }
-    abortCode = 0x08000020;
-    return 24;
+    FakeNode& n = nodes.at(node);
+    const auto found = n.objects.find({index, subIndex});
+    if (found == n.objects.end()) {
+        abortCode = 0x08000020;
+        return 24;
+    }
+    FakeObject& object = found->second;
+    if (object.silent) return status::kLeftChanged;
+    const bool readOnly = object.access == FakeAccess::ro || object.access == FakeAccess::constant;
+    abortCode = object.writeAbort != 0 ? object.writeAbort
+                : readOnly             ? 0x06010002
+                : object.maxSize == 0 && object.bytes.size() != size ? 0x06070010
+                                                                      : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    object.bytes.clear();
+    for (size_t i = 0; i < size; ++i) object.bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return 0;
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
@@ -171,6 +268,108 @@ uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;
     }
+    return 0;
+}
+
+uint16_t FakeCliLibrary::SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) {
+    if (const uint16_t s = Call("timeout " + std::to_string(slot) + " " + std::to_string(timeoutMs)); s != 0) return s;
+    sdoTimeoutMs = timeoutMs;
+    return 0;
+}
+
+std::optional<FakeObject> FakeCliLibrary::Lookup(uint8_t node, ObjectAddress address, uint32_t& abortCode) {
+    const FakeNode& n = nodes.at(node);
+    if (const auto found = n.objects.find(address); found != n.objects.end()) return found->second;
+    abortCode = 0x06020000;
+    if (address.index == 0x1018) {
+        if (!n.hasIdentity) return std::nullopt;
+        switch (address.sub) {
+            case 0: return ObjectValue(3, 1, FakeAccess::constant);
+            case 1: return ObjectValue(n.vendor, 4, FakeAccess::ro);
+            case 2: return ObjectValue(n.product, 4, FakeAccess::ro);
+            case 3: return ObjectValue(1, 4, FakeAccess::ro);
+            default: abortCode = 0x06090011; return std::nullopt;
+        }
+    }
+    if (IsCommunication(address.index) || IsMapping(address.index)) {
+        const auto [kind, number] = PdoOf(address.index);
+        const auto& records = kind == PdoKind::Rx ? n.rx : n.tx;
+        if (number > records.size() || records[number - 1].communication.empty()) return std::nullopt;
+        const PdoRecord& record = records[number - 1];
+        abortCode = 0x06090011;
+        const FakeAccess access = address.sub == 0 ? FakeAccess::ro : FakeAccess::rw;
+        if (IsCommunication(address.index)) {
+            const auto value = record.communication.find(address.sub);
+            if (value == record.communication.end()) return std::nullopt;
+            return ObjectValue(value->second, CommunicationSize(address.sub), access);
+        }
+        if (address.sub == 0) return ObjectValue(record.entries.value_or(0), 1, FakeAccess::rw);
+        if (address.sub > record.mapping.size()) return std::nullopt;
+        return ObjectValue(record.mapping[address.sub - 1u], 4, FakeAccess::rw);
+    }
+    for (const auto& [other, object] : n.objects)
+        if (other.index == address.index) abortCode = 0x06090011;
+    return std::nullopt;
+}
+
+void FakeCliLibrary::Store(uint8_t node, ObjectAddress address, std::span<const uint8_t> data) {
+    FakeNode& n = nodes.at(node);
+    if (const auto found = n.objects.find(address); found != n.objects.end()) {
+        found->second.bytes.assign(data.begin(), data.end());
+        return;
+    }
+    const auto [kind, number] = PdoOf(address.index);
+    PdoRecord& record = (kind == PdoKind::Rx ? n.rx : n.tx)[number - 1];
+    const uint32_t value = static_cast<uint32_t>(Little(data));
+    if (IsCommunication(address.index))
+        record.communication[address.sub] = value;
+    else if (address.sub == 0)
+        record.entries = static_cast<uint8_t>(value);
+    else
+        record.mapping[address.sub - 1u] = value;
+}
+
+uint16_t FakeCliLibrary::Upload(uint8_t, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data,
+                                uint32_t capacity, uint32_t& abortCode) {
+    abortCode = 0;
+    data.clear();
+    if (const uint16_t s = Call("upload " + Where(node, address)); s != 0) return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    const std::optional<FakeObject> object = Lookup(node, address, abortCode);
+    if (!object) return status::kDeviceRefused;
+    abortCode = 0;
+    if (object->silent) return status::kNoAnswer;
+    abortCode = object->readAbort != 0 ? object->readAbort : object->access == FakeAccess::wo ? 0x06010001 : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    if (object->bytes.size() > capacity) {
+        abortCode = 0x05040005;
+        return status::kProtocolError;
+    }
+    data = object->bytes;
+    return 0;
+}
+
+uint16_t FakeCliLibrary::Download(uint8_t, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                                  uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t s = Call("download " + Where(node, address) + (data.empty() ? "" : " " + Bytes(data))); s != 0)
+        return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    const std::optional<FakeObject> object = Lookup(node, address, abortCode);
+    if (!object) return status::kDeviceRefused;
+    abortCode = 0;
+    if (object->silent) return status::kLeftChanged;
+    const bool readOnly = object->access == FakeAccess::ro || object->access == FakeAccess::constant;
+    const size_t most = object->maxSize != 0 ? object->maxSize : object->bytes.size();
+    const bool pdo = IsCommunication(address.index) || IsMapping(address.index);
+    abortCode = object->writeAbort != 0                            ? object->writeAbort
+                : readOnly                                         ? 0x06010002
+                : pdo && nodes.at(node).operational                ? 0x08000022
+                : data.size() > most                               ? 0x06070012
+                : object->maxSize == 0 && data.size() < most       ? 0x06070013
+                                                                   : 0;
+    if (abortCode != 0) return Refusal(abortCode);
+    Store(node, address, data);
     return 0;
 }
 

@@ -1,16 +1,37 @@
 // An in-memory master library for the commissioning program's tests: nodes with PDO records,
-// an identity and an NMT state, every call written down, and faults planted by call.
+// an identity, an object dictionary of byte values and an NMT state, every call written down, and
+// faults planted by call or by object.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/base/ICliLibrary.h"
 
 namespace cli::testing {
+
+enum class FakeAccess : uint8_t { ro, wo, rw, constant };
+
+// One sub-index of a node's dictionary as the device holds it.
+struct FakeObject {
+    std::vector<uint8_t> bytes;
+    // 0: a value of fixed size, bytes.size(); else a string that takes 0 to maxSize bytes.
+    size_t maxSize = 0;
+    FakeAccess access = FakeAccess::rw;
+    uint32_t readAbort = 0;   // a read is refused with this code
+    uint32_t writeAbort = 0;  // a write is refused with this code
+    bool silent = false;      // the device never answers for it
+};
+
+// A fixed-size value, little-endian as the bus carries it.
+FakeObject ObjectValue(uint64_t value, size_t size, FakeAccess access = FakeAccess::rw);
+// A string's bytes, writable up to `maxSize`.
+FakeObject ObjectText(const std::string& text, size_t maxSize, FakeAccess access = FakeAccess::rw);
 
 struct FakeNode {
     uint32_t vendor = 0x4F2;
@@ -19,6 +40,8 @@ struct FakeNode {
     bool operational = false;  // refuses PDO writes with 26, as a device may
     std::vector<PdoRecord> rx;  // by number from 1; an empty record is one the device lacks
     std::vector<PdoRecord> tx;
+    // Sub-indices beyond the identity and the PDO records, which upload and download reach too.
+    std::map<ObjectAddress, FakeObject> objects;
     int saves = 0;
 };
 
@@ -51,12 +74,28 @@ public:
     uint16_t WriteObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                          uint32_t& abortCode) override;
     uint16_t Nmt(uint8_t slot, uint8_t node, uint8_t command) override;
+    uint16_t SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) override;
+    uint16_t Upload(uint8_t slot, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data, uint32_t capacity,
+                    uint32_t& abortCode) override;
+    uint16_t Download(uint8_t slot, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
+                      uint32_t& abortCode) override;
+    uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+                                const PdoRecord& held, uint32_t& abortCode) override;
 
     bool running = false;
+    uint16_t sdoTimeoutMs = 200;
+    // The parts of the last held record given to WritePdoRecordHeld, as ReadPdoRecord gave them.
+    PdoRecord lastHeld;
 
 private:
     uint16_t Call(const std::string& text);
     PdoRecord* Find(uint8_t node, PdoKind kind, uint16_t number);
+    // The sub-index as the node holds it, the identity and PDO records included; nullopt with the
+    // abort code when the node lacks it.
+    std::optional<FakeObject> Lookup(uint8_t node, ObjectAddress address, uint32_t& abortCode);
+    void Store(uint8_t node, ObjectAddress address, std::span<const uint8_t> data);
+    uint16_t ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+                         uint32_t& abortCode);
     std::map<uint8_t, bool> added_;
 };
 

@@ -34,7 +34,7 @@ else()
     "win32ui:dialog/base,dialog/pdo,dialog/master_node,dialog"
     "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui"
     "cli/base:"
-    "cli/dcf:"
+    "cli/dcf:cli/base"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
     "cli/commands:cli/base,cli/dcf,cli/plan,cli/report"
