@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cli/base/Hex.h"
+#include "cli/base/StatusNames.h"
 
 namespace cli {
 
@@ -151,17 +152,24 @@ PdoRecord HeldRecord(const PlannedPdo& pdo, const Held& held) {
 }
 
 // After a write that may have left part of it behind, reads each change again to tell which the
-// node holds; what cannot be read stays unknown.
-void Learn(Calls& calls, std::vector<Change>& changes) {
+// node holds; what cannot be read stays unknown. What to add to the error.
+std::string Learn(Calls& calls, std::vector<Change>& changes) {
+    std::string failure;
     for (Change& change : changes) {
         std::vector<uint8_t> bytes;
         uint32_t abortCode = 0;
-        if (calls.Upload(change.address, bytes, abortCode) != status::kOk) continue;
+        if (const uint16_t s = calls.Upload(change.address, bytes, abortCode); s != status::kOk) {
+            if (failure.empty())
+                failure = "; reading " + Where(change.address, change.name) + " again failed: " + Describe(s, abortCode);
+            if (s == status::kBusUnavailable) break;
+            continue;
+        }
         const PlannedValue wanted{change.address, change.name, change.dataType, change.to, false};
         if (Same(wanted, bytes, true)) change.done = Done::Yes;
         else if (change.from && Same({change.address, change.name, change.dataType, *change.from, false}, bytes, true))
             change.done = Done::No;
     }
+    return failure + "; read again, the node holds the changes marked done";
 }
 
 std::optional<Error> WritePdos(Calls& calls, const NodePlan& plan, const Held& held, std::vector<PdoChanges>& pdos) {
@@ -184,8 +192,7 @@ std::optional<Error> WritePdos(Calls& calls, const NodePlan& plan, const Held& h
                                       pdo.pdo.Name() + " (" + Hex(pdo.pdo.CommunicationIndex()) + ", " +
                                           Hex(pdo.pdo.MappingIndex()) + ") could not be written");
         if (s == status::kLeftChanged) {
-            Learn(calls, pdo.changes);
-            error.message += "; read again, the node holds the changes marked done";
+            error.message += Learn(calls, pdo.changes);
         }
         return error;
     }

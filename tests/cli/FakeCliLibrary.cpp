@@ -209,6 +209,7 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
                                 std::to_string(subIndex));
         s != 0)
         return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     const FakeNode& n = nodes.at(node);
     if (index != 0x1018) {
         // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
@@ -239,6 +240,7 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
                                 std::to_string(subIndex) + " " + Hex(value, kBareHex));
         s != 0)
         return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     if (index == 0x1010 && subIndex == 1 && value == 0x65766173) {
         ++nodes.at(node).saves;
         return 0;
