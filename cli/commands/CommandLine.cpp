@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -29,6 +32,67 @@ CommandLine Text(int exitStatus, std::string text) {
 
 CommandLine Usage(const std::string& message) {
     return Text(2, "orvandel-cli: " + message + "\nTry 'orvandel-cli --help' for more.\n");
+}
+
+// The options the apps know, by the form given ("--dry-run", "-o"): whether each is a flag.
+std::map<std::string, bool> OptionForms(const std::vector<CLI::App*>& apps) {
+    std::map<std::string, bool> forms;
+    for (CLI::App* app : apps) {
+        for (const CLI::Option* option : app->get_options()) {
+            const bool flag = option->get_expected_max() == 0;
+            for (const std::string& name : option->get_lnames()) forms["--" + name] = flag;
+            for (const std::string& name : option->get_snames()) forms["-" + name] = flag;
+        }
+    }
+    return forms;
+}
+
+bool LooksLikeAnOption(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
+// What CLI11 would take in a way the user did not mean, found before it parses: a flag given a
+// value (its flag syntax turns `--dry-run=false` into no dry run), a word that looks like an
+// option but is none (`-leading.dcf`, which would leave the arguments one short), and more
+// arguments after `--` than the command takes (the rest would be read as options).
+std::optional<std::string> WordsProblem(const std::vector<std::string>& args, const std::vector<CLI::App*>& apps,
+                                        const std::map<std::string, size_t>& positionals) {
+    const std::map<std::string, bool> forms = OptionForms(apps);
+    std::optional<size_t> takes;  // the command's arguments, once the command is seen
+    size_t given = 0;
+    size_t i = 0;
+    for (; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& word = args[i];
+        if (!LooksLikeAnOption(word)) {
+            if (!takes) {
+                if (const auto command = positionals.find(word); command != positionals.end()) takes = command->second;
+            } else {
+                ++given;
+            }
+            continue;
+        }
+        const bool isLong = word.compare(0, 2, "--") == 0;
+        const size_t equals = word.find('=');
+        const std::string name = isLong ? word.substr(0, equals) : word.substr(0, 2);
+        const auto form = forms.find(name);
+        if (form == forms.end()) {
+            std::string message = word + ": no such option";
+            if (!isLong) message += "; an argument that begins with '-' goes after '--'";
+            return message;
+        }
+        const bool flag = form->second;
+        if (flag && isLong && equals != std::string::npos) return name + " takes no value";
+        // An option's value is the next word unless it is attached.
+        const bool attached = isLong ? equals != std::string::npos : word.size() > 2;
+        if (!flag && !attached) ++i;
+    }
+    if (i < args.size() && takes) {
+        const size_t after = args.size() - i - 1;
+        if (given + after > *takes)
+            return "unexpected argument " + args[args.size() - (given + after - *takes)] +
+                   " (after '--' every word is an argument)";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -78,6 +142,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     apply->add_flag("--ignore-identity", applyOptions.ignoreIdentity,
                     "skip the check of the file's vendor and product numbers against 0x1018");
 
+    if (const std::optional<std::string> problem =
+            WordsProblem(args, {&app, show, dump, apply}, {{"show", 1}, {"dump", 1}, {"apply", 2}}))
+        return Usage(*problem);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);

@@ -38,7 +38,9 @@ struct PdoRecords {
     uint8_t type = 0;     // 0 RxPDO, 1 TxPDO
     uint16_t number = 0;  // 1 to 512
     std::map<uint8_t, SubValue> communication;  // sub-indices 1 to 6 that have a value
-    std::map<uint8_t, SubValue> mapping;        // sub-index 0 and entries 1 to its count, when sub-index 0 has a value
+    // Sub-index 0 and entries 1 to its count, when sub-index 0 has a value; sub-index 0 alone when
+    // it is 0xFE (SAM-MPDO) or 0xFF (DAM-MPDO), which mark a multiplexed PDO and count nothing.
+    std::map<uint8_t, SubValue> mapping;
 };
 
 struct DeviceFile {
@@ -61,7 +63,8 @@ struct FileError {
 };
 
 // Reads a file of at most 1 MiB that must be a regular file. Checks the lines' form, the values'
-// forms and sizes, and each PDO's mapping (no entry of 0 bits, at most 64 bits mapped, every entry
+// forms and sizes (CiA 301's types of the PDO records' sub-indices, whatever DataType says), and
+// each PDO's mapping (no entry of 0 bits, at most 64 bits mapped, every entry
 // up to the count given, no $NODEID in a count or an entry). Unknown sections and keys are skipped;
 // CRLF and a UTF-8 byte order mark are read. A `;` starts a comment at a line's start or after a
 // space or tab (`DefaultValue=0x180 ; COB-ID`), as configparser-based tools read them. Compact
@@ -80,8 +83,11 @@ struct ResolvedPdo {
     uint8_t type = 0;
     uint16_t number = 0;
     std::map<uint8_t, uint32_t> communication;  // sub-index -> value
-    std::optional<uint8_t> entries;             // mapping sub-index 0, when the file gives it
+    std::optional<uint8_t> entries;             // mapping sub-index 0, when the file gives it a count
     std::vector<uint32_t> mapping;              // entries 1 to *entries
+    // 0xFE or 0xFF when the file's mapping is a multiplexed PDO's: then `entries` is empty and the
+    // mapping is left as the device holds it.
+    std::optional<uint8_t> multiplexed;
 };
 std::variant<std::vector<ResolvedPdo>, FileError> Resolve(const DeviceFile& file, uint8_t node);
 

@@ -55,16 +55,18 @@ void KeepPdoValues(uint16_t index, PdoRecordAt at, const std::map<uint16_t, SubI
 }
 
 // Sub-index 0 and entries 1 to its count, checked: the entries are there, none of 0 bits, at most
-// 64 bits in all.
+// 64 bits in all; sub-index 0 alone when it marks a multiplexed PDO.
 std::map<uint8_t, SubValue> CheckedMapping(uint16_t index, const std::map<uint16_t, SubValue>& given) {
     std::map<uint8_t, SubValue> mapping;
     const auto first = given.find(0);
     if (first == given.end()) return mapping;
     const SubValue& count = first->second;
     const std::string where = SubIndexText(index, 0);
+    mapping[0] = count;
+    // A multiplexed PDO's mapping has no entries of this form: it is kept as it is marked.
+    if (IsMultiplexedCount(count.value->number)) return mapping;
     if (count.value->number > LastSubIndexOf(PdoRecordKind::Mapping))
         throw LineError{count.line, where + ": " + std::to_string(count.value->number) + " entries mapped, at most 64"};
-    mapping[0] = count;
     unsigned bits = 0;
     for (uint16_t sub = 1; sub <= count.value->number; ++sub) {
         const auto entry = given.find(sub);

@@ -28,6 +28,8 @@ std::optional<SubValue> ReadSubValue(uint16_t index, uint16_t sub, PdoRecordKind
         throw LineError{line, where + ": a PDO " +
                                   (kind == PdoRecordKind::Mapping ? "mapping record ends at sub-index 64"
                                                                   : "communication record ends at sub-index 6")};
+    // Reserved: whatever the file gives it is never written.
+    if (kind == PdoRecordKind::Communication && sub == kReservedCommunicationSub) return std::nullopt;
     SubValue result;
     result.line = line;
     if (!source.value) {
@@ -36,15 +38,14 @@ std::optional<SubValue> ReadSubValue(uint16_t index, uint16_t sub, PdoRecordKind
         return result;
     }
 
-    IntegerType type{StandardSizeOf(kind, sub), false};
+    // CiA 301 gives the sub-index its type: a DataType must be an integer type, but does not widen it.
+    const IntegerType type{StandardSizeOf(kind, sub), false};
     if (source.dataType && !source.dataType->value.empty()) {
         const std::optional<uint64_t> number = ReadNumber(source.dataType->value);
-        const std::optional<IntegerType> given = number ? IntegerTypeOf(*number) : std::nullopt;
-        if (!given)
+        if (!number || !IntegerTypeOf(*number))
             throw LineError{source.dataType->line, where + ": " + source.dataType->spelled + "=" +
                                                        source.dataType->value +
                                                        " is not an integer type of 1, 2 or 4 bytes"};
-        type = *given;
     }
     result.size = type.size;
     const std::variant<Value, std::string> read = ReadValue(source.value->value, type);

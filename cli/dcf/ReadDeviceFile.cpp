@@ -1,16 +1,17 @@
-// A device file from disk: checked to be a regular file of at most 1 MiB before and while reading.
+// A device file from disk: a regular file of at most 1 MiB, checked by name for a plain message,
+// then opened so that what is read is a regular file whatever took the name meanwhile.
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "cli/dcf/DeviceFile.h"
-#include "cli/dcf/Utf8Path.h"
+#include "cli/files/Utf8Path.h"
+#include "cli/files/RegularFile.h"
 
 namespace cli::dcf {
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
+constexpr size_t kMaxFileSize = 1024 * 1024;
 
 FileError Problem(const std::string& path, const std::string& message) { return FileError{path + ": " + message}; }
 
@@ -19,24 +20,20 @@ FileError Problem(const std::string& path, const std::string& message) { return 
 std::variant<DeviceFile, FileError> ReadDeviceFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path file = PathFromUtf8(path);
-    const fs::file_status status = fs::status(file, error);
+    const fs::file_status status = fs::status(PathFromUtf8(path), error);
     if (status.type() == fs::file_type::not_found) return Problem(path, "no such file");
     if (error) return Problem(path, "cannot be read (" + error.message() + ")");
     if (!fs::is_regular_file(status)) return Problem(path, "not a regular file");
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error) return Problem(path, "cannot be read (" + error.message() + ")");
-    if (size > kMaxFileSize) return Problem(path, "larger than 1 MiB");
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Problem(path, "cannot be opened");
-    // One byte past the bound, so that a file that grew since file_size still cannot pass.
-    std::string text(kMaxFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return Problem(path, "cannot be read");
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize) return Problem(path, "larger than 1 MiB");
-    return ParseDeviceFile(text, path);
+    files::FileRead read = files::ReadRegularFile(path, kMaxFileSize);
+    switch (read.fault) {
+        case files::Fault::None: break;
+        case files::Fault::Missing: return Problem(path, "no such file");
+        case files::Fault::NotRegular: return Problem(path, "not a regular file");
+        case files::Fault::TooLarge: return Problem(path, "larger than 1 MiB");
+        case files::Fault::Failed: return Problem(path, "cannot be read (" + read.reason + ")");
+    }
+    return ParseDeviceFile(read.text, path);
 }
 
 }  // namespace cli::dcf

@@ -41,6 +41,10 @@ ResolvedPdo ResolvedFor(const PdoRecords& pdo, uint8_t node) {
     const auto count = pdo.mapping.find(0);
     if (count == pdo.mapping.end() || !count->second.value) return resolved;
     const uint32_t entries = ValueFor(count->second, node, mapping, 0);
+    if (IsMultiplexedCount(entries)) {
+        resolved.multiplexed = static_cast<uint8_t>(entries);
+        return resolved;
+    }
     resolved.entries = static_cast<uint8_t>(entries);
     for (uint32_t sub = 1; sub <= entries; ++sub) {
         const auto entry = pdo.mapping.find(static_cast<uint8_t>(sub));

@@ -1,5 +1,7 @@
 #include "cli/plan/DumpReading.h"
 
+#include "cli/dcf/PdoRange.h"
+
 namespace cli {
 
 namespace {
@@ -34,7 +36,9 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettin
         }
     }
     RecordParts everything;
-    for (uint8_t sub = 0; sub <= 6; ++sub) everything.communication.insert(sub);
+    // Sub-index 4 is reserved: a device may abort any access to it.
+    for (uint8_t sub = 0; sub <= 6; ++sub)
+        if (sub != dcf::kReservedCommunicationSub) everything.communication.insert(sub);
     everything.mapping = true;
     everything.entriesAtLeast = kMaxEntries;
     for (PdoKind kind : {PdoKind::Rx, PdoKind::Tx}) {

@@ -1,5 +1,7 @@
 #include "cli/plan/NodePlan.h"
 
+#include "cli/dcf/PdoRange.h"
+
 namespace cli {
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 constexpr uint16_t kUnsigned8 = 0x0005;
 constexpr uint16_t kUnsigned16 = 0x0006;
 constexpr uint16_t kUnsigned32 = 0x0007;
-constexpr uint8_t kSubReserved = 4;  // a communication record's compatibility entry: never applied
 
 // CiA 301's types of a PDO record's sub-indices.
 uint16_t PdoSubType(PdoRecordKind record, uint8_t sub) {
@@ -73,8 +74,10 @@ std::variant<NodePlan, dcf::FileError> PlanFor(const dcf::DeviceFile& file, uint
         PlannedPdo planned{{pdo.type == 0 ? PdoKind::Rx : PdoKind::Tx, pdo.number}, {}};
         const uint16_t communication = planned.pdo.CommunicationIndex();
         for (const auto& [sub, value] : pdo.communication)
-            if (sub != kSubReserved)
+            if (sub != dcf::kReservedCommunicationSub)
                 planned.subs.push_back(PdoSub(file, communication, PdoRecordKind::Communication, sub, value));
+        // The communication record is applied; a multiplexed mapping is left as the node holds it.
+        if (pdo.multiplexed) ++plan.skipped.multiplexedMapping;
         if (pdo.entries) {
             const uint16_t mapping = planned.pdo.MappingIndex();
             planned.subs.push_back(PdoSub(file, mapping, PdoRecordKind::Mapping, 0, *pdo.entries));

@@ -41,23 +41,30 @@ std::string ChangeText(const Change& c, bool dryRun) {
 struct SkipReason {
     unsigned SkippedCounts::*count;
     const char* key;
+    const char* one;   // the words after the count
+    const char* many;
 };
 
 constexpr SkipReason kSkipReasons[] = {
-    {&SkippedCounts::readOnly, "read-only"},
-    {&SkippedCounts::storeRestore, "store-restore"},
-    {&SkippedCounts::domain, "domain"},
-    {&SkippedCounts::programDownload, "program-download"},
-    {&SkippedCounts::multiplexedMapping, "multiplexed-mapping"},
+    {&SkippedCounts::readOnly, "read-only", "read-only sub-index", "read-only sub-indices"},
+    {&SkippedCounts::storeRestore, "store-restore", "store or restore sub-index (--store stores)",
+     "store and restore sub-indices (--store stores)"},
+    {&SkippedCounts::domain, "domain", "DOMAIN sub-index", "DOMAIN sub-indices"},
+    {&SkippedCounts::programDownload, "program-download", "program download sub-index (0x1F50 to 0x1F5F)",
+     "program download sub-indices (0x1F50 to 0x1F5F)"},
+    {&SkippedCounts::multiplexedMapping, "multiplexed-mapping",
+     "multiplexed PDO mapping (0xFE or 0xFF in the file's mapping sub-index 0)",
+     "multiplexed PDO mappings (0xFE or 0xFF in the file's mapping sub-index 0)"},
 };
 
 std::string SkippedText(const SkippedCounts& skipped) {
     std::string text;
     for (const SkipReason& reason : kSkipReasons) {
-        if (skipped.*reason.count == 0) continue;
-        text += (text.empty() ? "" : ", ") + std::to_string(skipped.*reason.count) + " " + reason.key;
+        const unsigned count = skipped.*reason.count;
+        if (count == 0) continue;
+        text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + (count == 1 ? reason.one : reason.many);
     }
-    return text.empty() ? "" : "  not applied: " + text + "\n";
+    return text.empty() ? "" : "  left alone: " + text + "\n";
 }
 
 Json ChangeJson(const Change& c) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/base/Hex.h"
+#include "cli/dcf/PdoRange.h"
 
 namespace cli {
 
@@ -56,6 +57,19 @@ void Record(std::string& out, uint16_t index, const std::string& name, size_t su
     out += "\nObjectType=0x9\nSubNumber=";
     out += std::to_string(subs);
     out += "\n\n";
+}
+
+// Sub-index 0 of a multiplexed PDO marks it and counts nothing; it is named as what it marks.
+std::string MappingCountName(uint8_t entries) {
+    if (entries == dcf::kSourceMultiplexed) return "Number of mapped objects (SAM-MPDO)";
+    if (entries == dcf::kDestinationMultiplexed) return "Number of mapped objects (DAM-MPDO)";
+    return "Number of mapped objects";
+}
+
+const char* MultiplexedName(const std::optional<uint8_t>& entries) {
+    if (entries == dcf::kSourceMultiplexed) return "sam-mpdo";
+    if (entries == dcf::kDestinationMultiplexed) return "dam-mpdo";
+    return nullptr;
 }
 
 std::string KindName(PdoKind kind) { return kind == PdoKind::Rx ? "RPDO" : "TPDO"; }
@@ -113,7 +127,7 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
         const size_t subs = (pdo.record.entries ? 1 : 0) + pdo.record.mapping.size();
         Record(out, mapping, KindName(pdo.address.kind) + " mapping parameter " + number, subs);
         if (pdo.record.entries)
-            Variable(out, mapping, 0, "Number of mapped objects", "0x0005", "rw",
+            Variable(out, mapping, 0, MappingCountName(*pdo.record.entries), "0x0005", "rw",
                      std::to_string(*pdo.record.entries));
         for (size_t i = 0; i < pdo.record.mapping.size(); ++i)
             Variable(out, mapping, static_cast<unsigned>(i + 1), "Mapped object " + std::to_string(i + 1), "0x0007",
@@ -142,6 +156,7 @@ std::string DumpJson(const DumpReading& reading) {
         p["mapping_index"] = pdo.address.MappingIndex();
         p["entries"] = pdo.record.entries ? nlohmann::ordered_json(*pdo.record.entries) : nlohmann::ordered_json(nullptr);
         p["mapping"] = pdo.record.mapping;
+        if (const char* multiplexed = MultiplexedName(pdo.record.entries)) p["multiplexed"] = multiplexed;
         document["pdos"].push_back(p);
     }
     if (reading.error) {

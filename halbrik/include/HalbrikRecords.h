@@ -55,7 +55,8 @@ enum {
  * record->has rather than failing the call. With HALBRIK_HAS_MAPPING it reads sub-index 0 and
  * entries 1 to the larger of sub-index 0 and `entriesAtLeast` (at most 64); an entry past those in
  * use that the device does not have ends the entries read. So 64 reads every entry the device has.
- * A sub-index 0 above 64 gives HALBRIK_BAD_ENTRY. A record the device does not have gives
+ * A sub-index 0 of 0xFE or 0xFF marks a multiplexed PDO: it is read with no entries. Any other
+ * sub-index 0 above 64 gives HALBRIK_BAD_ENTRY. A record the device does not have gives
  * HALBRIK_BAD_PDO_NUMBER. Communication sub-indices are read in order, then the mapping; on
  * failure the record holds what was read before it.
  */

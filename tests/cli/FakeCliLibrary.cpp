@@ -160,7 +160,11 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint
         if (auto v = held->communication.find(sub); v != held->communication.end()) record.communication[sub] = v->second;
     if (parts.mapping) {
         record.entries = held->entries;
-        const size_t n = std::min<size_t>(std::max<size_t>(*held->entries, parts.entriesAtLeast), held->mapping.size());
+        // As the library reads them: a multiplexed PDO's 0xFE or 0xFF counts no entries.
+        const bool multiplexed = *held->entries >= 0xFE;
+        const size_t n = multiplexed ? 0
+                                     : std::min<size_t>(std::max<size_t>(*held->entries, parts.entriesAtLeast),
+                                                        held->mapping.size());
         record.mapping.assign(held->mapping.begin(), held->mapping.begin() + static_cast<long>(n));
     }
     return 0;

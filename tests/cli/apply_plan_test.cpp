@@ -97,6 +97,44 @@ TEST_F(ApplyTest, AnotherProductStopsThatNodeBeforeAnyWriteAndTheNextIsWorked) {
     EXPECT_EQ(report["nodes"][2]["result"], "changed");
 }
 
+// Sub-index 4 is reserved: a device may lack it or abort any access, so a file's value there (the
+// compatibility entry of many EDS files) is never compared or written.
+TEST_F(ApplyTest, TheReservedSubIndexIsNeitherComparedNorWritten) {
+    const std::string file = WriteFile("compat.eds", "[1800sub1]\nDefaultValue=$NODEID+0x180\n"
+                                                     "[1800sub2]\nDefaultValue=255\n"
+                                                     "[1800sub4]\nParameterName=Compatibility entry\nDefaultValue=0\n");
+    const Json report = RunJson({"apply", file, "5"});
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(report["nodes"][0]["result"], "unchanged");
+    EXPECT_TRUE(report["nodes"][0]["changes"].empty());
+    EXPECT_FALSE(Called("write"));
+    EXPECT_EQ(library.nodes[5].tx[0].communication.count(4), 0u);
+}
+
+// 0xFE and 0xFF in a mapping's sub-index 0 mark a multiplexed PDO: the communication record is
+// applied and the mapping left as the node holds it, which the report says.
+TEST_F(ApplyTest, AMultiplexedMappingIsLeftAloneAndCounted) {
+    const std::string file = WriteFile("mpdo.dcf", "[1801sub1]\nParameterValue=$NODEID+0x280\n"
+                                                   "[1A01sub0]\nParameterValue=0xFE\n"
+                                                   "[1A01sub1]\nParameterValue=0x60000108\n");
+    const Json report = RunJson({"apply", file, "5"});
+    EXPECT_EQ(exitStatus, 0);
+    const Json& node = report["nodes"][0];
+    EXPECT_EQ(node["result"], "changed");
+    ASSERT_EQ(node["changes"].size(), 1u);
+    EXPECT_EQ(node["changes"][0]["index"], 0x1801);
+    EXPECT_EQ(node["skipped"], Json({{"read-only", 0}, {"store-restore", 0}, {"domain", 0}, {"program-download", 0},
+                                     {"multiplexed-mapping", 1}}));
+    EXPECT_EQ(library.nodes[5].tx[1].communication.at(1), 0x285u);
+    EXPECT_EQ(library.nodes[5].tx[1].entries, 0);
+
+    console = {};
+    EXPECT_EQ(Run({"apply", "--dry-run", file, "6"}), 0);
+    EXPECT_THAT(console.out, HasSubstr("left alone: 1 multiplexed PDO mapping"));
+    console = {};
+    EXPECT_EQ(RunJson({"apply", dcf, "7"})["nodes"][0]["skipped"]["multiplexed-mapping"], 0);
+}
+
 TEST_F(ApplyTest, IgnoreIdentitySkipsTheCheck) {
     library.nodes[5].vendor = 0x1;
     EXPECT_EQ(Run({"apply", "--ignore-identity", dcf, "5"}), 0);

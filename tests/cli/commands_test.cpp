@@ -52,6 +52,23 @@ const BadInput kBadInputs[] = {
      "node 5"},
     {"DumpIntoAMissingFolder", {"dump", "5", "-o", "/nonexistent/node5.dcf"}, nullptr, "-o /nonexistent/node5.dcf"},
     {"EdsForShowBroken", {"show", "5", "--eds", "FILE"}, "[1800\n", "FILE"},
+    // CiA 301's type of a PDO sub-index, whatever DataType the file gives.
+    {"DataTypeWidensNoTransmissionType", {"apply", "FILE", "5"}, "[1800sub2]\nDataType=0x0007\nParameterValue=300\n",
+     "bad.dcf:3: 0x1800 sub-index 2"},
+    {"DataTypeWidensNoEventTimer", {"apply", "FILE", "5"}, "[1800sub5]\nDataType=0x0007\nParameterValue=0x10000\n",
+     "bad.dcf:3: 0x1800 sub-index 5"},
+    // A flag takes no value: CLI11's flag syntax would turn it off.
+    {"DryRunGivenFalse", {"apply", "--dry-run=false", "FILE", "5"}, kTxDcf, "--dry-run takes no value"},
+    {"DryRunGivenZero", {"apply", "FILE", "5", "--dry-run=0"}, kTxDcf, "--dry-run takes no value"},
+    {"StoreGivenNothing", {"apply", "--store=", "FILE", "5"}, kTxDcf, "--store takes no value"},
+    {"StartGivenNo", {"apply", "--start=no", "FILE", "5"}, kTxDcf, "--start takes no value"},
+    {"JsonGivenOff", {"--json=off", "apply", "FILE", "5"}, kTxDcf, "--json takes no value"},
+    {"QuietGivenTrue", {"apply", "FILE", "5", "--quiet=true"}, kTxDcf, "--quiet takes no value"},
+    // A word that looks like an option is named, not taken for a missing argument.
+    {"LeadingDashFile", {"apply", "-leading.dcf", "5"}, nullptr, "-leading.dcf: no such option"},
+    // After "--" every word is an argument: one too many is refused, not read as an option.
+    {"OptionAfterTheMark", {"apply", "--dry-run", "FILE", "5", "--", "--start"}, kTxDcf,
+     "unexpected argument --start"},
 };
 
 class BadInputTest : public CliFixture, public ::testing::WithParamInterface<BadInput> {};
@@ -74,6 +91,16 @@ TEST_P(BadInputTest, GetsStatusTwoAMessageAndNothingOnTheBus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(CommandsTest, AfterTheMarkEveryWordIsAnArgument) {
+    const std::string dcf = WriteFile("tx.dcf", kTxDcf);
+    EXPECT_EQ(Run({"apply", "--dry-run", "--", dcf, "5"}), 0);
+    EXPECT_EQ(Run({"apply", "--dry-run", dcf, "--", "5"}), 0);
+    EXPECT_TRUE(Sends().empty());
+    console = {};
+    EXPECT_EQ(Run({"apply", "--dry-run", "--", dcf, "--json"}), 2);
+    EXPECT_THAT(console.err, HasSubstr("\"--json\""));
+}
 
 TEST_F(CommandsTest, ALibraryWithoutTheRecordExportsStopsDumpAndApplyButNotShow) {
     library.lacksExports = true;
@@ -163,6 +190,31 @@ TEST_F(CommandsTest, DumpReadsPastARecordTheDeviceLacks) {
               std::string::npos)
         << console.out;
     EXPECT_TRUE(Called("read 5 tx 512"));
+}
+
+// The reserved sub-index is left out; a multiplexed PDO's mapping is written as marked, with no
+// entries, and applies back without touching the mapping.
+TEST_F(CommandsTest, DumpLeavesOutTheReservedSubIndexAndShowsAMultiplexedMapping) {
+    library.nodes[5].tx[0].communication[4] = 0;
+    library.nodes[5].tx[0].entries = 0xFE;
+    ASSERT_EQ(Run({"dump", "5"}), 0);
+    EXPECT_EQ(console.out.find("[1800sub4]"), std::string::npos);
+    EXPECT_NE(console.out.find("[1A00sub0]\nParameterName=Number of mapped objects (SAM-MPDO)\n"), std::string::npos)
+        << console.out;
+    EXPECT_NE(console.out.find("PDOMapping=0\nParameterValue=254\n"), std::string::npos);
+    EXPECT_EQ(console.out.find("[1A00sub1]"), std::string::npos);
+    const std::string dumped = WriteFile("node5.dcf", console.out);
+
+    console = {};
+    ASSERT_EQ(Run({"--json", "dump", "5"}), 0);
+    const Json dump = Json::parse(console.out);
+    EXPECT_EQ(dump["pdos"][2]["multiplexed"], "sam-mpdo");
+    EXPECT_EQ(dump["pdos"][2]["entries"], 254);
+    EXPECT_EQ(dump["pdos"][2]["communication"].count("4"), 0u);
+
+    library.calls.clear();
+    EXPECT_EQ(Run({"apply", dumped, "5"}), 0);
+    EXPECT_FALSE(Called("write"));
 }
 
 TEST(DumpCobId, ThePredefinedConnectionSetIsWrittenRelativeToTheNode) {

@@ -57,6 +57,7 @@ std::string Described(const std::vector<ResolvedPdo>& pdos) {
         text += std::string(pdo.type ? "Tx" : "Rx") + std::to_string(pdo.number);
         for (const auto& [sub, value] : pdo.communication) text += " c" + std::to_string(sub) + "=" + Hex(value);
         if (pdo.entries) text += " | " + std::to_string(*pdo.entries) + ":";
+        if (pdo.multiplexed) text += " | multiplexed " + Hex(*pdo.multiplexed);
         for (const uint32_t entry : pdo.mapping) text += " " + Hex(entry);
     }
     return text;
@@ -90,19 +91,30 @@ TEST_P(GoodFile, GivesThePdoRecords) { EXPECT_EQ(Described(Parsed(GetParam().tex
 INSTANTIATE_TEST_SUITE_P(
     Reader, GoodFile,
     ::testing::Values(
-        FileCase{"SizesFromDataType",
+        // CiA 301 gives each sub-index its type: a file's DataType neither widens nor narrows it.
+        FileCase{"SizesFromCiA301WhateverDataType",
                  Text({"[1800]", "ParameterName=TPDO 1", "ObjectType=0x9", "SubNumber=3",  //
                        "[1800sub0]", "DataType=0x0005", "DefaultValue=2",                  //
-                       "[1800sub1]", "DataType=0x0007", "DefaultValue=$NODEID+0x180",      //
+                       "[1800sub1]", "DataType=0x0006", "DefaultValue=$NODEID+0x180",      //
                        "[1800sub2]", "DataType=0x0005", "DefaultValue=0xFE",               //
-                       "[1800sub3]", "DataType=7", "DefaultValue=0x10000"}),
-                 "Tx1 c1=0x180+N:4@10 c2=0xFE:1@13 c3=0x10000:4@16"},
+                       "[1800sub3]", "DataType=7", "DefaultValue=0xFFFF"}),
+                 "Tx1 c1=0x180+N:4@10 c2=0xFE:1@13 c3=0xFFFF:2@16"},
+        // 0xFE and 0xFF mark a SAM-MPDO and a DAM-MPDO: no count, so no entries are looked for.
+        FileCase{"MultiplexedMappingsKeptAsMarked",
+                 Text({"[1A00sub0]", "DefaultValue=0xFE", "[1A00sub1]", "DefaultValue=0x60000108",  //
+                       "[1600]", "ObjectType=0x9", "CompactSubObj=2", "DefaultValue=0", "[1600sub0]", "DefaultValue=255"}),
+                 "Rx1 | m0=0xFF:1@10; Tx1 | m0=0xFE:1@2"},
+        // Sub-index 4 is reserved: whatever the file gives it is passed over.
+        FileCase{"ReservedSubIndexPassedOver",
+                 Text({"[1802sub4]", "DataType=07", "DefaultValue=256", "[1802sub1]", "DefaultValue=0x382",  //
+                       "[1803sub4]", "ParameterName=Compatibility entry", "DefaultValue=0"}),
+                 "Tx3 c1=0x382:4@5"},
         FileCase{"SizesFromCiA301WithoutDataType",
                  Text({"[1400sub1]", "DefaultValue=0x201", "[1400sub2]", "DefaultValue=1",  //
                        "[1400sub3]", "DefaultValue=100", "[1400sub4]", "DefaultValue=0",    //
                        "[1400sub5]", "DefaultValue=500", "[1400sub6]", "DefaultValue=0",    //
                        "[1600sub0]", "DefaultValue=1", "[1600sub1]", "DefaultValue=0x62000108"}),
-                 "Rx1 c1=0x201:4@2 c2=0x1:1@4 c3=0x64:2@6 c4=0x0:1@8 c5=0x1F4:2@10 c6=0x0:1@12 | m0=0x1:1@14 "
+                 "Rx1 c1=0x201:4@2 c2=0x1:1@4 c3=0x64:2@6 c5=0x1F4:2@10 c6=0x0:1@12 | m0=0x1:1@14 "
                  "m1=0x62000108:4@16"},
         FileCase{"ValueForms",
                  Text({"[1800sub1]", "DefaultValue=0x200+$NODEID",  //
@@ -113,14 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "[1800sub6]", "DefaultValue=$NODEID",          //
                        "[1801sub1]", "DefaultValue=640 + $NodeId",    //
                        "[1801sub3]", "DefaultValue=0xffff"}),
-                 "Tx1 c1=0x200+N:4@2 c2=0xFE:1@4 c3=0xF:2@6 c4=0x0:1@8 c5=0x1F+N:2@10 c6=0x0+N:1@12; "
+                 "Tx1 c1=0x200+N:4@2 c2=0xFE:1@4 c3=0xF:2@6 c5=0x1F+N:2@10 c6=0x0+N:1@12; "
                  "Tx2 c1=0x280+N:4@14 c3=0xFFFF:2@16"},
-        FileCase{"NegativeOnlyForSignedTypesInTwosComplement",
-                 Text({"[1400sub3]", "DataType=0x0003", "DefaultValue=-1",  //
-                       "[1400sub5]", "DataType=0x0003", "DefaultValue=-32768",  //
-                       "[1401sub2]", "DataType=0x0002", "DefaultValue=-0",  //
-                       "[1401sub4]", "DataType=0x0002", "DefaultValue=0x80"}),
-                 "Rx1 c3=0xFFFF:2@3 c5=0x8000:2@6; Rx2 c2=0x0:1@9 c4=0x80:1@12"},
         FileCase{"ParameterValueOverDefaultValueAndEmptyIsNotGiven",
                  Text({"[1800sub1]", "ParameterValue=0x185", "DefaultValue=$NODEID+0x180",  //
                        "[1800sub2]", "ParameterValue=", "DefaultValue=0xFF",                //
@@ -130,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"SectionsAndKeysInAnyCase",
                  Text({"[1a00SUB0]", "PARAMETERVALUE=1", "[1A00sub1]", "defaultvalue=0x60000108",  //
                        "[1800SUB1]", "DataTYPE=0x0006", "DefaultValue=0x181"}),
-                 "Tx1 c1=0x181:2@7 | m0=0x1:1@2 m1=0x60000108:4@4"},
+                 "Tx1 c1=0x181:4@7 | m0=0x1:1@2 m1=0x60000108:4@4"},
         FileCase{"RxBeforeTxEachByNumber",
                  Text({"[1BFFsub1]", "DefaultValue=0", "[1A03sub0]", "DefaultValue=0",  //
                        "[1801sub1]", "DefaultValue=0x281", "[17FFsub0]", "DefaultValue=0",  //
@@ -254,8 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "f.eds:3: 0x1800 sub-index 2: DefaultValue \"$NODEID+0x100\" does not fit in 1 byte"},
         FileCase{"NegativeForUnsigned", Text({"[1800sub5]", "DefaultValue=-1"}),
                  "f.eds:2: 0x1800 sub-index 5: DefaultValue \"-1\" is negative, but the data type is unsigned"},
-        FileCase{"NegativeTooSmall", Text({"[1800sub2]", "DataType=0x0002", "DefaultValue=-129"}),
-                 "f.eds:3: 0x1800 sub-index 2: DefaultValue \"-129\" does not fit in 1 byte"},
+        // A DataType does not change the type CiA 301 gives the sub-index: not its size, not its sign.
+        FileCase{"DataTypeDoesNotWidenTheTransmissionType",
+                 Text({"[1800sub2]", "DataType=0x0007", "ParameterValue=300"}),
+                 "f.eds:3: 0x1800 sub-index 2: ParameterValue \"300\" does not fit in 1 byte"},
+        FileCase{"DataTypeDoesNotWidenTheEventTimer", Text({"[1800sub5]", "DataType=7", "DefaultValue=0x10000"}),
+                 "f.eds:3: 0x1800 sub-index 5: DefaultValue \"0x10000\" does not fit in 2 bytes"},
+        FileCase{"DataTypeDoesNotWidenTheMappingCount", Text({"[1A00sub0]", "DataType=0x0006", "DefaultValue=256"}),
+                 "f.eds:3: 0x1A00 sub-index 0: DefaultValue \"256\" does not fit in 1 byte"},
+        FileCase{"NegativeEvenForASignedDataType", Text({"[1400sub3]", "DataType=0x0003", "DefaultValue=-1"}),
+                 "f.eds:3: 0x1400 sub-index 3: DefaultValue \"-1\" is negative, but the data type is unsigned"},
         FileCase{"DataTypeNoIntegerOfFourBytes", Text({"[1800sub1]", "DataType=0x0008", "DefaultValue=1"}),
                  "f.eds:2: 0x1800 sub-index 1: DataType=0x0008 is not an integer type of 1, 2 or 4 bytes"},
         FileCase{"DataTypeNoNumber", Text({"[1800sub1]", "DefaultValue=1", "DataType=UNSIGNED32"}),
@@ -421,8 +435,12 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"CobIdOfTwentyNineBits",
                     Text({"[1800sub1]", "DefaultValue=0x20018000+$NODEID", "[1801sub1]", "DefaultValue=0xBFFFFFFF"}),
                     2, "Tx1 c1=0x20018002; Tx2 c1=0xBFFFFFFF"},
+        ResolveCase{"MultiplexedMappingLeftAlone",
+                    Text({"[1800sub1]", "DefaultValue=$NODEID+0x180", "[1A00sub0]", "DefaultValue=254",  //
+                          "[1600sub0]", "DefaultValue=0xFF"}),
+                    2, "Rx1 | multiplexed 0xFF; Tx1 c1=0x182 | multiplexed 0xFE"},
         ResolveCase{"OnlySubIndexOneIsACobId",
-                    Text({"[1800sub5]", "DataType=0x0007", "DefaultValue=0x10000"}), 1, "Tx1 c5=0x10000"}));
+                    Text({"[1800sub5]", "DataType=0x0007", "DefaultValue=0xFFFF"}), 1, "Tx1 c5=0xFFFF"}));
 
 TEST(Reader, ResolveRefusesAMappingWithoutItsEntries) {
     DeviceFile file;
@@ -460,7 +478,7 @@ TEST(DeviceFileOnDisk, InTheFormOfAStacksEditor) {
     EXPECT_EQ(file.revisionNumber, 0x10004u);
     EXPECT_EQ(Described(file),
               "Rx1 c1=0x200+N:4@178 c2=0xFE:1@187 | m0=0x1:1@202 m1=0x21000108:4@211; "
-              "Tx1 c1=0x180+N:4@298 c2=0xFE:1@307 c3=0x0:2@316 c4=0x0:1@325 c5=0x64:2@334 c6=0x0:1@343 | "
+              "Tx1 c1=0x180+N:4@298 c2=0xFE:1@307 c3=0x0:2@316 c5=0x64:2@334 c6=0x0:1@343 | "
               "m0=0x3:1@391 m1=0x60100010:4@400 m2=0x60200010:4@409 m3=0x21010010:4@418; "
               "Tx2 c1=0xC0000280+N:4@367 c2=0x1:1@376 | m0=0x0:1@433");
     EXPECT_EQ(file.names.at(0x100800), "Manufacturer device name");

@@ -33,6 +33,17 @@ TEST_F(HalbrikFixture, AbortCodesBecomeStatuses) {
     EXPECT_EQ(BusConfiguration(), before);
 }
 
+// A device that will not make a PDO with an empty mapping valid answers "invalid value": the PDO
+// is refused by the device, not for its COB-ID, which is neither reserved nor too wide.
+TEST_F(HalbrikFixture, InvalidValueOnAnAllowedCobIdIsTheDevicesRefusal) {
+    StartWithNode(1);
+    const std::string before = BusConfiguration();
+    RefuseWrites(0x06090030);
+    EXPECT_EQ(InstallPDO(0, 1, 0x384, 0, 5, 1), HALBRIK_DEVICE_REFUSED);
+    SimulatedBus().SetTap({});
+    EXPECT_EQ(BusConfiguration(), before);
+}
+
 TEST_F(HalbrikFixture, ChangePdoIdKeepsTheNoRtrBitAsTheDeviceHeldIt) {
     ASSERT_EQ(halbrik::SlotAt(0)->Simulated().Devices()[0]->Write(0x1800, 1, 0x40000181), 0u);
     StartWithNode(1);
@@ -82,7 +93,8 @@ TEST_P(ChangePdoIdWrites, NotValidThenTheNewIdentifierValid) {
 INSTANTIATE_TEST_SUITE_P(
     Halbrik, ChangePdoIdWrites,
     ::testing::Values(SecondWriteCase{"Accepted", 0, HALBRIK_OK, {0x80000201, 0x2B1}},
-                      SecondWriteCase{"InvalidValue", 0x06090030, HALBRIK_RESTRICTED_COB_ID,
+                      // 0x2B1 is no restricted COB-ID: the device refuses it for a reason of its own.
+                      SecondWriteCase{"InvalidValue", 0x06090030, HALBRIK_DEVICE_REFUSED,
                                       {0x80000201, 0x2B1, 0x201}},
                       SecondWriteCase{"OtherRefusal", 0x08000000, HALBRIK_DEVICE_REFUSED,
                                       {0x80000201, 0x2B1, 0x201}}),

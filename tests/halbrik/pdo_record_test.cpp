@@ -174,6 +174,20 @@ TEST_F(PdoRecordTest, ReadsAsManyEntriesAsAskedOrInUseUpToTheRecordsEnd) {
     EXPECT_EQ(std::vector<uint32_t>(read.mapping, read.mapping + 64), Mapping(64));
 }
 
+// 0xFE and 0xFF mark a SAM-MPDO and a DAM-MPDO: counts of nothing, so no entry is read.
+TEST_F(PdoRecordTest, AMultiplexedPdosMappingIsReadAsMarkedWithNoEntries) {
+    Start();
+    for (const uint32_t mark : {0xFEu, 0xFFu}) {
+        device.entries[{0x1A00, 0}] = mark;
+        device.reads = 0;
+        ASSERT_EQ(ReadRecord(kTx, 1, HALBRIK_HAS_MAPPING, 64), HALBRIK_OK) << mark;
+        EXPECT_EQ(read.has, HALBRIK_HAS_MAPPING);
+        EXPECT_EQ(read.entries, mark);
+        EXPECT_EQ(read.entriesRead, 0);
+        EXPECT_EQ(device.reads, 1);
+    }
+}
+
 TEST_F(PdoRecordTest, ReadFailuresGiveTheirStatusAndTheDevicesAbortCode) {
     device.entries[{0x1A00, 0}] = 200;  // more entries in use than a record has
     device.entries[{0x1600, 0}] = 10;   // more in use than the record's 8 sub-indices
@@ -313,8 +327,13 @@ INSTANTIATE_TEST_SUITE_P(
                  sdo::kLengthExceeded,
                  {"1800.1=80000185", "1A00.0=0", "1A00.4=64010210", "1A00.0=4", "1A00.4=0", "1A00.0=3", "1800.1=185"},
                  true},
+        // "Invalid value" on an identifier CANopen allows is the device's own refusal (an empty
+        // mapping, say); only on a restricted one is it the restricted COB-ID.
         FailCase{"IdentifierRefused", {{{1, 0x195}}, {}}, [] { return RefuseWrite(0x1800, 1, sdo::kInvalidValue, 2); },
-                 HALBRIK_RESTRICTED_COB_ID, sdo::kInvalidValue, {"1800.1=80000185", "1800.1=195", "1800.1=185"}, true},
+                 HALBRIK_DEVICE_REFUSED, sdo::kInvalidValue, {"1800.1=80000185", "1800.1=195", "1800.1=185"}, true},
+        FailCase{"RestrictedIdentifierRefused", {{{1, 0x701}}, {}},
+                 [] { return RefuseWrite(0x1800, 1, sdo::kInvalidValue, 2); }, HALBRIK_RESTRICTED_COB_ID,
+                 sdo::kInvalidValue, {"1800.1=80000185", "1800.1=701", "1800.1=185"}, true},
         FailCase{"TxTypeRefused", {{{2, 0xF5}}, {}}, [] { return RefuseWrite(0x1800, 2, sdo::kInvalidValue); },
                  HALBRIK_BAD_TX_TYPE, sdo::kInvalidValue, {"1800.2=F5"}, true},
         FailCase{"EventTimerRefused", {{{5, 60000}}, {}}, [] { return RefuseWrite(0x1800, 5, sdo::kValueTooHigh); },

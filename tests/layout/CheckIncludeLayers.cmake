@@ -34,10 +34,11 @@ else()
     "win32ui:dialog/base,dialog/pdo,dialog/master_node,dialog"
     "winapp:dialog/base,dialog/pdo,dialog/master_node,dialog,master,win32ui"
     "cli/base:"
-    "cli/dcf:cli/base"
+    "cli/files:"
+    "cli/dcf:cli/base,cli/files"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
-    "cli/commands:cli/base,cli/dcf,cli/plan,cli/report"
+    "cli/commands:cli/base,cli/dcf,cli/files,cli/plan,cli/report"
     "cli/binding:cli/base"
     "cli/app:cli/base,cli/binding,cli/commands")
 endif()

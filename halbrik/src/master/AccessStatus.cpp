@@ -1,6 +1,7 @@
 #include "AccessStatus.h"
 
 #include "Halbrik.h"
+#include "objects/PdoObjects.h"
 #include "sdo/SdoAbort.h"
 
 namespace halbrik {
@@ -19,8 +20,18 @@ uint16_t MappingStatus(uint32_t abortCode) {
     }
 }
 
-uint16_t CobIdStatus(uint32_t abortCode) {
+namespace {
+
+uint16_t RestrictedCobIdStatus(uint32_t abortCode) {
     return abortCode == sdo::kInvalidValue ? HALBRIK_RESTRICTED_COB_ID : HALBRIK_DEVICE_REFUSED;
+}
+
+}  // namespace
+
+Refusal CobIdRefusal(uint32_t cobId) {
+    const bool restricted = (cobId & ~(kCobIdNotValid | kCobIdNoRtr)) > kCobIdMask ||
+                            IsRestrictedCobId(cobId & kCobIdMask);
+    return restricted ? RestrictedCobIdStatus : RefusedStatus;
 }
 
 uint16_t TxTypeStatus(uint32_t abortCode) {

@@ -11,8 +11,11 @@ namespace halbrik {
 uint16_t RefusedStatus(uint32_t abortCode);
 // The abort codes a mapping write answers with.
 uint16_t MappingStatus(uint32_t abortCode);
-// A COB-ID the device will not take.
-uint16_t CobIdStatus(uint32_t abortCode);
+using Refusal = uint16_t (*)(uint32_t abortCode);
+// How a refused write of `cobId` to a COB-ID entry is told: "invalid value" is a restricted COB-ID
+// only when the identifier is one (reserved by CANopen, or wider than 11 bits); for any other the
+// device refuses for a reason of its own (such as an empty mapping), as for other refusals.
+Refusal CobIdRefusal(uint32_t cobId);
 uint16_t TxTypeStatus(uint32_t abortCode);
 uint16_t EventTimerStatus(uint32_t abortCode);
 // A read of a PDO record the device does not have.

@@ -144,7 +144,7 @@ uint16_t MasterModule::InstallPdo(uint8_t node, uint32_t cobId, uint8_t type, ui
     if (CobIdTaken(added, cobId, nullptr)) return HALBRIK_COB_ID_IN_USE;
     WriteSequence writes(*access_, node);
     if (const sdo::AccessResult r = writes.Write(index, kSubCobId, cobId, kU32, current); !r.Ok())
-        return writes.Undo(StatusOf(r, CobIdStatus));
+        return writes.Undo(StatusOf(r, CobIdRefusal(cobId)));
     for (KnownPdo& pdo : added.pdos)
         if (pdo.type == pdoType && pdo.number == number) pdo.cobId = cobId;
     return HALBRIK_OK;
@@ -249,7 +249,7 @@ uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
     if (const auto r = writes.Write(index, kSubCobId, old | kCobIdNotValid, kU32, old); !r.Ok())
         return writes.Undo(StatusOf(r));
     if (const auto r = writes.Write(index, kSubCobId, changed, kU32, old | kCobIdNotValid); !r.Ok())
-        return writes.Undo(StatusOf(r, CobIdStatus));
+        return writes.Undo(StatusOf(r, CobIdRefusal(changed)));
     target.pdo->cobId = changed;
     return HALBRIK_OK;
 }

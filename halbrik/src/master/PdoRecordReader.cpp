@@ -50,9 +50,17 @@ uint16_t PdoRecordReader::ReadMapping(uint8_t entriesAtLeast, HalbrikPdoRecord& 
     uint32_t inUse = 0;
     if (const sdo::AccessResult r = access_.Read(node_, mapping_, 0, inUse); !r.Ok())
         return Fail(r, PdoNumberStatus);
-    // The caller's record holds 64 entries, as many as a mapping record has.
-    if (inUse > kMappingSubIndices) return HALBRIK_BAD_ENTRY;
     record.entries = static_cast<uint8_t>(inUse);
+    // 0xFE and 0xFF mark a multiplexed PDO (SAM-MPDO, DAM-MPDO): they count no entries.
+    if (inUse == kSourceMultiplexed || inUse == kDestinationMultiplexed) {
+        record.has = static_cast<uint16_t>(record.has | HALBRIK_HAS_MAPPING);
+        return HALBRIK_OK;
+    }
+    // The caller's record holds 64 entries, as many as a mapping record has.
+    if (inUse > kMappingSubIndices) {
+        record.entries = 0;
+        return HALBRIK_BAD_ENTRY;
+    }
     const uint8_t last = std::min(std::max(record.entries, entriesAtLeast), kMappingSubIndices);
     for (uint8_t sub = 1; sub <= last; ++sub) {
         uint32_t value = 0;

@@ -22,8 +22,6 @@ bool Has(const HalbrikPdoRecord& record, uint8_t subIndex) { return (record.has 
 // Transmission type and event timer may change while the PDO is valid.
 bool LiveSubIndex(uint8_t subIndex) { return subIndex == kSubTxType || subIndex == kSubEventTimer; }
 
-using Refusal = uint16_t (*)(uint32_t);
-
 Refusal CommunicationRefusal(uint8_t subIndex) {
     switch (subIndex) {
         case kSubTxType: return TxTypeStatus;
@@ -119,7 +117,7 @@ std::vector<PdoRecordWriter::Step> PdoRecordWriter::Steps(const HalbrikPdoRecord
                                       [](const Change& c) { return LiveSubIndex(c.subIndex); });
     uint32_t cobId = plan.cobId;
     if (!IsValid(plan.target) && newCobId) {
-        steps.push_back({communication_, kSubCobId, plan.target, kU32, cobId, CobIdStatus});
+        steps.push_back({communication_, kSubCobId, plan.target, kU32, cobId, CobIdRefusal(plan.target)});
         cobId = plan.target;
     } else if (IsValid(cobId) && !onlyLive) {
         steps.push_back({communication_, kSubCobId, cobId | kCobIdNotValid, kU32, cobId, RefusedStatus});
@@ -134,7 +132,7 @@ std::vector<PdoRecordWriter::Step> PdoRecordWriter::Steps(const HalbrikPdoRecord
         if (record.entries != 0) steps.push_back({mapping_, 0, record.entries, kU8, 0, MappingStatus});
     }
     if (IsValid(plan.target) && plan.target != cobId)
-        steps.push_back({communication_, kSubCobId, plan.target, kU32, cobId, CobIdStatus});
+        steps.push_back({communication_, kSubCobId, plan.target, kU32, cobId, CobIdRefusal(plan.target)});
     return steps;
 }
 

@@ -39,9 +39,19 @@ constexpr uint32_t kCobIdNoRtr = 0x40000000u;     // bit 30
 constexpr uint32_t kCobIdExtended = 0x20000000u;  // bit 29: a 29-bit identifier
 constexpr uint32_t kCobIdMask = 0x7FF;
 
+// Identifiers that CANopen keeps from PDOs (NMT, the reserved ranges, SDO, NMT error control and
+// LSS), and anything wider than 11 bits.
+constexpr bool IsRestrictedCobId(uint32_t cobId) {
+    return cobId <= 0x07F || (cobId >= 0x101 && cobId <= 0x180) || (cobId >= 0x581 && cobId <= 0x5FF) ||
+           (cobId >= 0x601 && cobId <= 0x67F) || (cobId >= 0x6E0 && cobId <= 0x6FF) || cobId >= 0x701;
+}
+
 // The most entries the 14 operations map into one PDO, and the sub-indices a mapping record has.
 constexpr uint8_t kMaxMappingEntries = 8;
 constexpr uint8_t kMappingSubIndices = 64;
+// Mapping sub-index 0 of a multiplexed PDO: it counts no entries.
+constexpr uint8_t kSourceMultiplexed = 0xFE;       // SAM-MPDO
+constexpr uint8_t kDestinationMultiplexed = 0xFF;  // DAM-MPDO
 
 constexpr uint32_t MappingValue(uint16_t index, uint8_t subIndex, uint8_t bits) {
     return uint32_t{index} << 16 | uint32_t{subIndex} << 8 | bits;

@@ -37,11 +37,6 @@ uint32_t TotalBits(const PdoParameters& pdo, uint8_t entries) {
 
 }  // namespace
 
-bool IsRestrictedCobId(uint32_t cobId) {
-    return cobId <= 0x07F || (cobId >= 0x101 && cobId <= 0x180) || (cobId >= 0x581 && cobId <= 0x5FF) ||
-           (cobId >= 0x601 && cobId <= 0x67F) || (cobId >= 0x6E0 && cobId <= 0x6FF) || cobId >= 0x701;
-}
-
 Device::Device(DeviceProfile profile)
     : profile_(std::move(profile)), storedRx_(profile_.rxPdos), storedTx_(profile_.txPdos) {}
 

@@ -101,8 +101,4 @@ private:
     uint64_t writes_ = 0;
 };
 
-// COB-IDs that CANopen keeps from PDOs (NMT, the reserved ranges, SDO, NMT error control and
-// LSS), and anything wider than 11 bits.
-bool IsRestrictedCobId(uint32_t cobId);
-
 }  // namespace halbrik
