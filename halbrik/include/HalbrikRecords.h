@@ -1,14 +1,25 @@
 /*
  * HalbrikRecords: what commissioning needs beyond the 14 operations of Halbrik.h. A PDO record
- * read and written by its number, a small object read and written, and an NMT command.
+ * read and written by its number, an object read and written whole (of 1 to 4 bytes, or of any
+ * size), the slot's SDO time-out, and an NMT command.
  *
  * These are named exports (Halbrik.dll puts them at ordinals from 101 on, which are no contract):
  * a master module's own library may lack them, so a program looks each one up by name (dlsym,
- * GetProcAddress) and does without it when it is missing. Statuses are those of Halbrik.h. Every
- * call but HalbrikNmt needs the node added (AddNode), whose SDO time-out it uses; the last
- * argument is the call flag, 1. A null pointer gives HALBRIK_NULL_POINTER. Once the slot, flag
- * and pointers pass, *abortCode is set: the device's abort code of the access that failed the
- * call (not of a write-back), or 0 when there is none.
+ * GetProcAddress) and does without it when it is missing. Statuses are those of Halbrik.h.
+ *
+ * Every call works on any node 1 to 127 once the master is initialised (InitMaster): no node need
+ * be added (AddNode), and a node that is added is served the same. Each SDO transfer waits for
+ * each answer at most the slot's SDO time-out (HalbrikSetSdoTimeout; 200 ms until it is set),
+ * not an added node's own, which stays the 14 operations'. A node outside 1 to 127 gives
+ * HALBRIK_BAD_NODE_ID. The last argument is the call flag, 1. A null pointer gives
+ * HALBRIK_NULL_POINTER. Once the slot, flag and pointers pass, *abortCode is set: the device's
+ * abort code of the access that failed the call (not of a write-back), or 0 when there is none;
+ * for HalbrikUpload and HalbrikDownload, also the code the master ended a broken transfer with.
+ *
+ * The "COB-ID in use" check of a record write (HALBRIK_COB_ID_IN_USE) can know only the COB-IDs
+ * the master has read: it is made against the node's PDOs whose COB-ID this header's calls (the
+ * call itself, and the caller's earlier HalbrikReadPdoRecord and record writes on the node) have
+ * read or written, and, for a node added, those AddNode read. A PDO never read is not checked.
  */
 #ifndef HALBRIK_RECORDS_H
 #define HALBRIK_RECORDS_H
@@ -90,7 +101,8 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecord(uint8_t slot, uint8_t no
                                                         uint8_t flag);
 
 /* Reads an object of 1 to 4 bytes, such as 0x1018's identity. A refusal gives
- * HALBRIK_DEVICE_REFUSED (HALBRIK_WRONG_DEVICE_STATE for 0x08000022) with the device's abort code. */
+ * HALBRIK_DEVICE_REFUSED (HALBRIK_WRONG_DEVICE_STATE for 0x08000022) with the device's abort code.
+ * A longer value is a protocol error (HALBRIK_PROTOCOL_ERROR): HalbrikUpload reads it. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
                                                     uint32_t *value, uint32_t *abortCode, uint8_t flag);
 
@@ -109,34 +121,49 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikWriteObject(uint8_t slot, uint8_t node,
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikNmt(uint8_t slot, uint8_t node, uint8_t command, uint8_t flag);
 
 /*
- * Whole values of any size (the commissioning of a node's every object). These, like the calls
- * above, work on any node 1 to 127 once the master is initialised, added or not, with the slot's
- * SDO time-out (HalbrikSetSdoTimeout).
+ * Whole values of any size (the commissioning of a node's every object), and the slot's SDO
+ * time-out that every call of this header uses.
  */
 
-/* The SDO time-out of this header's calls on the slot, 1 to 65535 ms; 200 until it is set, and
- * again after InitMaster. A node added with AddNode keeps its own for the 14 operations. */
+/* The SDO time-out of this header's calls on the slot, 1 to 65535 ms: the longest wait for each
+ * answer of a transfer. 200 until it is set, and again after InitMaster. 0 gives
+ * HALBRIK_BAD_ARGUMENT; a master not initialised, HALBRIK_NOT_RUNNING. A node added with AddNode
+ * keeps its own for the 14 operations. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikSetSdoTimeout(uint8_t slot, uint16_t timeoutMs, uint8_t flag);
 
 /* Uploads one sub-index into data[0 .. capacity - 1]: expedited, or segmented for any size the
- * device indicates, up to at least 65536 bytes. *size is the number of bytes received. A device
- * that indicates more than `capacity`, or sends more, has its transfer aborted (CiA 301's code for
- * it in *abortCode) and gives HALBRIK_PROTOCOL_ERROR, as a toggle error or an unexpected command
- * does. A refusal is as for HalbrikReadObject. `data` may be null only when capacity is 0. */
+ * device indicates, up to 65536 bytes (a larger capacity takes no more). *size is the number of
+ * bytes received (0 on failure). The master aborts a transfer that breaks CiA 301 and gives
+ * HALBRIK_PROTOCOL_ERROR with the code it sent in *abortCode: a device that indicates more than
+ * `capacity` or sends more than it indicated or than `capacity` (0x06070012), that ends short of
+ * the size it indicated (0x06070013), a wrong toggle bit (0x05030000), an unexpected or unknown
+ * command (0x05040001), more than 65536 bytes with no size indicated (0x05040005). A device that
+ * stops answering gives HALBRIK_NO_ANSWER. A refusal is as for HalbrikReadObject. `data` may be
+ * null only when capacity is 0. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikUpload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
                                                 uint8_t *data, uint32_t capacity, uint32_t *size,
                                                 uint32_t *abortCode, uint8_t flag);
 
-/* Downloads data[0 .. size - 1] (size 0 to 65536) to one sub-index: expedited up to 4 bytes,
- * segmented beyond, always with the size indicated. Refusals are as for HalbrikWriteObject; a
- * write that went out and got no answer gives HALBRIK_DEVICE_LEFT_CHANGED. */
+/* Downloads data[0 .. size - 1] (size 0 to 65536) to one sub-index: expedited from 1 to 4 bytes,
+ * segmented otherwise, always with the size indicated. A larger size gives HALBRIK_BAD_ARGUMENT;
+ * `data` may be null only when size is 0. Refusals are as for HalbrikWriteObject, with the
+ * device's abort code (0x06070010, 0x06070012 or 0x06070013 for a size the object does not take).
+ * A transfer that went out and was not answered to its end, or was broken off (a wrong toggle bit,
+ * an unexpected command: the code sent in *abortCode), gives HALBRIK_DEVICE_LEFT_CHANGED: the
+ * device may hold the new value or the old one. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikDownload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
                                                   const uint8_t *data, uint32_t size, uint32_t *abortCode,
                                                   uint8_t flag);
 
 /* HalbrikWritePdoRecord given what the caller has just read of the same record with
  * HalbrikReadPdoRecord (`held`): the parts held->has names are taken as the device's and not read
- * again. held may be null: then it is HalbrikWritePdoRecord. */
+ * again (with HALBRIK_HAS_MAPPING, held->entries as sub-index 0 and mapping[0 .. entriesRead - 1]
+ * as the entries). Of the rest it reads only what the procedure needs: the values it is to
+ * compare, and the COB-ID only when the record gives one or the PDO must be made not valid for
+ * the change; a change of the transmission type or event timer alone reads no COB-ID. So a
+ * caller that read what it writes makes no read here. held->entriesRead above 64 gives
+ * HALBRIK_BAD_ARGUMENT, before anything is read. held may be null: then it is
+ * HalbrikWritePdoRecord. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecordHeld(uint8_t slot, uint8_t node, uint8_t type, uint16_t number,
                                                             const HalbrikPdoRecord *record,
                                                             const HalbrikPdoRecord *held, uint32_t *abortCode,

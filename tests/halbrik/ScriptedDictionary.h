@@ -27,8 +27,15 @@ public:
     halbrik::sdo::AccessResult Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) override;
     halbrik::sdo::AccessResult Write(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value,
                                      uint8_t size) override;
+    // Whole values: an entry of `values`, else of `entries` as its 4 bytes. Counted and kept as
+    // reads and writes are; a download to an entry of `entries` takes at most 4 bytes.
+    halbrik::sdo::AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
+                                      size_t maxSize) override;
+    halbrik::sdo::AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex,
+                                        std::span<const uint8_t> data) override;
 
     std::map<std::pair<uint16_t, uint8_t>, uint32_t> entries;
+    std::map<std::pair<uint16_t, uint8_t>, std::vector<uint8_t>> values;
     // Answers in the node's place when it gives a result; the access then changes nothing.
     Rule rule;
     // Every write as "1800.1=80000185" (index and value in hex, the sub-index in decimal),

@@ -35,6 +35,13 @@ public:
         found->second = value;
         return {};
     }
+    // These operations move values of 1 to 4 bytes only.
+    AccessResult Upload(uint8_t, uint16_t, uint8_t, std::vector<uint8_t>&, size_t) override {
+        return {Outcome::Aborted, halbrik::sdo::kGeneralError};
+    }
+    AccessResult Download(uint8_t, uint16_t, uint8_t, std::span<const uint8_t>) override {
+        return {Outcome::Aborted, halbrik::sdo::kGeneralError};
+    }
 
 private:
     AccessResult Missing(uint16_t index) const {

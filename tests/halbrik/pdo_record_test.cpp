@@ -393,7 +393,8 @@ TEST_F(PdoRecordTest, RecordsNoDeviceCouldTakeAreRefusedBeforeAnyAccess) {
     EXPECT_EQ(device.reads, 0);
     EXPECT_EQ(device.writes, Strings{});
     uint32_t value = 0;
-    EXPECT_EQ(master.ReadPdoRecord(6, kTx, 1, kEverything, 0, read, value), HALBRIK_NODE_NOT_ADDED);
+    EXPECT_EQ(master.ReadPdoRecord(0, kTx, 1, kEverything, 0, read, value), HALBRIK_BAD_NODE_ID);
+    EXPECT_EQ(master.ReadPdoRecord(128, kTx, 1, kEverything, 0, read, value), HALBRIK_BAD_NODE_ID);
     MasterModule stopped;
     EXPECT_EQ(stopped.WritePdoRecord(kNode, kTx, 1, Make({{{2, 1}}, {}}), value), HALBRIK_NOT_RUNNING);
 }

@@ -113,7 +113,8 @@ TEST_F(RecordsOnDevices, ObjectAccessesTheDeviceRefusesGiveItsAbortCode) {
     uint32_t value = 0;
     EXPECT_EQ(HalbrikReadObject(0, 1, 0x1018, 1, nullptr, &value, kFlag), HALBRIK_NULL_POINTER);
     EXPECT_EQ(HalbrikWriteObject(0, 1, 0x1010, 1, kSave, 4, nullptr, kFlag), HALBRIK_NULL_POINTER);
-    EXPECT_EQ(HalbrikReadObject(0, 9, 0x1018, 1, &value, &value, kFlag), HALBRIK_NODE_NOT_ADDED);
+    EXPECT_EQ(HalbrikReadObject(0, 0, 0x1018, 1, &value, &value, kFlag), HALBRIK_BAD_NODE_ID);
+    EXPECT_EQ(HalbrikReadObject(0, 128, 0x1018, 1, &value, &value, kFlag), HALBRIK_BAD_NODE_ID);
     EXPECT_EQ(HalbrikReadObject(8, 1, 0x1018, 1, &value, &value, kFlag), HALBRIK_BAD_SLOT);
     EXPECT_EQ(HalbrikReadObject(0, 1, 0x1018, 1, &value, &value, 0), HALBRIK_BAD_ARGUMENT);
 }

@@ -228,12 +228,12 @@ TEST_F(SdoClientTest, AnUploadLongerThanTheObjectOrWithoutDataIsAbortedAtOnce) {
     const SegmentCase cases[] = {
         {"empty segments", SdoFrame(0x585, 0x40, 0x1400, 1, 0), 0x0E, 0x05040001, 1},
         {"empty segments of a claimed size", SdoFrame(0x585, 0x41, 0x1400, 1, 4), 0x0E, 0x05040001, 1},
-        {"claims 1 byte, sends 7 a segment", SdoFrame(0x585, 0x41, 0x1400, 1, 1), 0x00, 0x05040005, 1},
-        {"claims nothing, sends 7 a segment", SdoFrame(0x585, 0x40, 0x1400, 1, 0), 0x00, 0x05040005, 1},
-        {"claims 2, sends 3 of 1 each", SdoFrame(0x585, 0x41, 0x1400, 1, 2), 0x0C, 0x05040005, 3},
-        {"claims more than the object", SdoFrame(0x585, 0x41, 0x1400, 1, 8), 0x00, 0x06070010, 0},
+        {"claims 1 byte, sends 7 a segment", SdoFrame(0x585, 0x41, 0x1400, 1, 1), 0x00, 0x06070012, 1},
+        {"claims nothing, sends 7 a segment", SdoFrame(0x585, 0x40, 0x1400, 1, 0), 0x00, 0x06070012, 1},
+        {"claims 2, sends 3 of 1 each", SdoFrame(0x585, 0x41, 0x1400, 1, 2), 0x0C, 0x06070012, 3},
+        {"claims more than the object", SdoFrame(0x585, 0x41, 0x1400, 1, 8), 0x00, 0x06070012, 0},
         {"claims more than any upload", SdoFrame(0x585, 0x41, 0x1400, 1, 0x7FFFFFFF), 0x00, 0x05040005, 0},
-        {"brings less than it claimed", SdoFrame(0x585, 0x41, 0x1400, 1, 3), 0x0D, 0x06070010, 1},
+        {"brings less than it claimed", SdoFrame(0x585, 0x41, 0x1400, 1, 3), 0x0D, 0x06070013, 1},
     };
     for (const SegmentCase& c : cases) {
         ScriptedNode node(bus, SegmentedUpload(c.initiate, [&](uint8_t toggle) {

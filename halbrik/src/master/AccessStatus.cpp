@@ -63,4 +63,8 @@ uint32_t AbortCodeOf(const sdo::AccessResult& result) {
     return result.outcome == sdo::Outcome::Aborted ? result.abortCode : 0;
 }
 
+uint32_t TransferAbortCodeOf(const sdo::AccessResult& result) {
+    return result.outcome == sdo::Outcome::ProtocolError ? result.abortCode : AbortCodeOf(result);
+}
+
 }  // namespace halbrik

@@ -27,5 +27,7 @@ uint16_t StatusOf(const sdo::AccessResult& result, uint16_t (*refused)(uint32_t)
 
 // The device's abort code in a result, 0 when it gave none (silence, a broken answer, a lost bus).
 uint32_t AbortCodeOf(const sdo::AccessResult& result);
+// The same, and for a broken answer the code the master ended the transfer with.
+uint32_t TransferAbortCodeOf(const sdo::AccessResult& result);
 
 }  // namespace halbrik

@@ -52,6 +52,7 @@ void MasterModule::Start(sdo::IObjectAccess& access, uint8_t baudCode, sdo::INmt
     access_ = &access;
     nmt_ = nmt;
     baudCode_ = baudCode;
+    slotTimeout_ = std::chrono::milliseconds(kDefaultSdoTimeoutMs);
 }
 
 uint16_t MasterModule::Shutdown() {
@@ -60,6 +61,7 @@ uint16_t MasterModule::Shutdown() {
     nmt_ = nullptr;
     busLost_ = false;
     added_.clear();
+    seen_.clear();
     return HALBRIK_OK;
 }
 
@@ -76,6 +78,41 @@ uint16_t MasterModule::CheckNode(uint8_t node) const {
     return HALBRIK_OK;
 }
 
+uint16_t MasterModule::CheckAnyNode(uint8_t node) const {
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
+    if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
+    return HALBRIK_OK;
+}
+
+class MasterModule::SlotTimeout {
+public:
+    SlotTimeout(MasterModule& master, uint8_t node) : master_(master), node_(node) {
+        master_.access_->SetTimeout(node_, master_.slotTimeout_);
+    }
+    ~SlotTimeout() {
+        if (const auto added = master_.added_.find(node_); added != master_.added_.end())
+            master_.access_->SetTimeout(node_, added->second.timeout);
+    }
+    SlotTimeout(const SlotTimeout&) = delete;
+    SlotTimeout& operator=(const SlotTimeout&) = delete;
+
+private:
+    MasterModule& master_;
+    uint8_t node_;
+};
+
+std::vector<MasterModule::KnownPdo>& MasterModule::KnownPdos(uint8_t node) {
+    if (const auto added = added_.find(node); added != added_.end()) return added->second.pdos;
+    return seen_[node];
+}
+
+uint16_t MasterModule::SetSdoTimeout(uint16_t timeoutMs) {
+    if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
+    if (timeoutMs == 0) return HALBRIK_BAD_ARGUMENT;
+    slotTimeout_ = std::chrono::milliseconds(timeoutMs);
+    return HALBRIK_OK;
+}
+
 uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs) {
     if (const uint16_t status = CheckRunning(); status != HALBRIK_OK) return status;
     if (node < 1 || node > 127) return HALBRIK_BAD_NODE_ID;
@@ -86,7 +123,7 @@ uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFact
 
     // The device type answers whether the node is there; then the master learns its PDOs, up to
     // the first communication record the device does not have.
-    AddedNode added{node, {}};
+    AddedNode added{node, {}, std::chrono::milliseconds(sdoTimeoutMs)};
     uint32_t value = 0;
     if (const sdo::AccessResult r = access_->Read(node, kDeviceTypeObject, 0, value); !r.Ok()) return StatusOf(r);
     for (PdoType type : {PdoType::Rx, PdoType::Tx}) {
@@ -97,12 +134,15 @@ uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFact
             added.pdos.push_back({type, number, value});
         }
     }
+    seen_.erase(node);
     added_.emplace(node, std::move(added));
     return HALBRIK_OK;
 }
 
 uint16_t MasterModule::RemoveNode(uint8_t node) {
     if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    // What the master read of the node still serves the calls beyond the 14 operations.
+    seen_[node] = std::move(added_.at(node).pdos);
     added_.erase(node);
     return HALBRIK_OK;
 }
@@ -122,8 +162,8 @@ MasterModule::Target MasterModule::Find(uint32_t cobId) {
     return {};
 }
 
-bool MasterModule::CobIdTaken(const AddedNode& node, uint32_t cobId, const KnownPdo* except) const {
-    return std::any_of(node.pdos.begin(), node.pdos.end(), [&](const KnownPdo& pdo) {
+bool MasterModule::CobIdTaken(const std::vector<KnownPdo>& pdos, uint32_t cobId, const KnownPdo* except) {
+    return std::any_of(pdos.begin(), pdos.end(), [&](const KnownPdo& pdo) {
         return &pdo != except && IsValid(pdo.cobId) && (pdo.cobId & kCobIdMask) == cobId;
     });
 }
@@ -141,7 +181,7 @@ uint16_t MasterModule::InstallPdo(uint8_t node, uint32_t cobId, uint8_t type, ui
     if (const sdo::AccessResult r = access_->Read(node, index, kSubCobId, current); !r.Ok())
         return StatusOf(r, PdoNumberStatus);
     if (IsValid(current)) return HALBRIK_PDO_ALREADY_VALID;
-    if (CobIdTaken(added, cobId, nullptr)) return HALBRIK_COB_ID_IN_USE;
+    if (CobIdTaken(added.pdos, cobId, nullptr)) return HALBRIK_COB_ID_IN_USE;
     WriteSequence writes(*access_, node);
     if (const sdo::AccessResult r = writes.Write(index, kSubCobId, cobId, kU32, current); !r.Ok())
         return writes.Undo(StatusOf(r, CobIdRefusal(cobId)));
@@ -241,7 +281,7 @@ uint16_t MasterModule::ChangePdoId(uint16_t cobId, uint32_t newCobId) {
     const Target target = Find(cobId);
     if (target.pdo == nullptr) return HALBRIK_NO_SUCH_PDO;
     if (newCobId > kCobIdMask) return HALBRIK_RESTRICTED_COB_ID;
-    if (CobIdTaken(*target.added, newCobId, target.pdo)) return HALBRIK_COB_ID_IN_USE;
+    if (CobIdTaken(target.added->pdos, newCobId, target.pdo)) return HALBRIK_COB_ID_IN_USE;
     const uint16_t index = CommunicationIndex(target.pdo->type, target.pdo->number);
     const uint32_t old = target.pdo->cobId;
     const uint32_t changed = (old & ~(kCobIdNotValid | kCobIdMask)) | newCobId;
@@ -332,26 +372,26 @@ uint16_t MasterModule::PdoInfo(uint32_t cobId, PdoDetail& detail) {
     return HALBRIK_OK;
 }
 
-MasterModule::KnownPdo* MasterModule::Known(AddedNode& node, PdoType type, uint16_t number) {
-    for (KnownPdo& pdo : node.pdos)
+MasterModule::KnownPdo* MasterModule::Known(std::vector<KnownPdo>& pdos, PdoType type, uint16_t number) {
+    for (KnownPdo& pdo : pdos)
         if (pdo.type == type && pdo.number == number) return &pdo;
     return nullptr;
 }
 
-void MasterModule::Learn(AddedNode& node, PdoType type, uint16_t number, uint32_t cobId) {
-    if (KnownPdo* pdo = Known(node, type, number)) {
+void MasterModule::Learn(std::vector<KnownPdo>& pdos, PdoType type, uint16_t number, uint32_t cobId) {
+    if (KnownPdo* pdo = Known(pdos, type, number)) {
         pdo->cobId = cobId;
         return;
     }
     // Object order, Rx before Tx, as AddNode lists them.
-    const auto at = std::find_if(node.pdos.begin(), node.pdos.end(), [&](const KnownPdo& pdo) {
+    const auto at = std::find_if(pdos.begin(), pdos.end(), [&](const KnownPdo& pdo) {
         return pdo.type > type || (pdo.type == type && pdo.number > number);
     });
-    node.pdos.insert(at, {type, number, cobId});
+    pdos.insert(at, {type, number, cobId});
 }
 
 uint16_t MasterModule::CheckRecord(uint8_t node, uint8_t type, uint16_t number) const {
-    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    if (const uint16_t status = CheckAnyNode(node); status != HALBRIK_OK) return status;
     if (type > 1) return HALBRIK_BAD_PDO_TYPE;
     if (number < 1 || number > kMaxPdoNumber) return HALBRIK_BAD_PDO_NUMBER;
     return HALBRIK_OK;
@@ -361,36 +401,48 @@ uint16_t MasterModule::ReadPdoRecord(uint8_t node, uint8_t type, uint16_t number
                                      uint8_t entriesAtLeast, HalbrikPdoRecord& record, uint32_t& abortCode) {
     abortCode = 0;
     if (const uint16_t status = CheckRecord(node, type, number); status != HALBRIK_OK) return status;
-    PdoRecordReader reader(*access_, node, static_cast<PdoType>(type), static_cast<uint16_t>(number - 1));
+    const SlotTimeout timeout(*this, node);
+    const auto pdoType = static_cast<PdoType>(type);
+    const auto zeroBased = static_cast<uint16_t>(number - 1);
+    PdoRecordReader reader(*access_, node, pdoType, zeroBased);
     const uint16_t status = reader.Read(want, entriesAtLeast, record);
     abortCode = reader.AbortCode();
+    // A later record write checks its COB-ID against what was read.
+    if ((record.has & HALBRIK_HAS_SUB(kSubCobId)) != 0)
+        Learn(KnownPdos(node), pdoType, zeroBased, record.communication[kSubCobId]);
     return status;
 }
 
 uint16_t MasterModule::WritePdoRecord(uint8_t node, uint8_t type, uint16_t number, const HalbrikPdoRecord& record,
-                                      uint32_t& abortCode) {
+                                      uint32_t& abortCode, const HalbrikPdoRecord* held) {
     abortCode = 0;
     if (const uint16_t status = CheckRecord(node, type, number); status != HALBRIK_OK) return status;
     if (const uint16_t status = PdoRecordWriter::Check(record); status != HALBRIK_OK) return status;
+    if (held != nullptr) {
+        if (const uint16_t status = PdoRecordWriter::CheckHeld(*held); status != HALBRIK_OK) return status;
+    }
     const auto pdoType = static_cast<PdoType>(type);
     const auto zeroBased = static_cast<uint16_t>(number - 1);
-    AddedNode& added = added_.at(node);
-    // Two valid PDOs of a node on one identifier would leave the operations unable to tell them apart.
+    std::vector<KnownPdo>& known = KnownPdos(node);
+    // Two valid PDOs of a node on one identifier would leave the operations unable to tell them
+    // apart. Only the PDOs the master has read can be checked.
     const uint32_t cobId = record.communication[kSubCobId];
     if ((record.has & HALBRIK_HAS_SUB(kSubCobId)) != 0 && IsValid(cobId) &&
-        CobIdTaken(added, cobId & kCobIdMask, Known(added, pdoType, zeroBased)))
+        CobIdTaken(known, cobId & kCobIdMask, Known(known, pdoType, zeroBased)))
         return HALBRIK_COB_ID_IN_USE;
+    const SlotTimeout timeout(*this, node);
     PdoRecordWriter writer(*access_, node, pdoType, zeroBased);
-    const uint16_t status = writer.Write(record);
+    const uint16_t status = writer.Write(record, held);
     abortCode = writer.AbortCode();
-    if (writer.CobIdKnown()) Learn(added, pdoType, zeroBased, writer.CobId());
+    if (writer.CobIdKnown()) Learn(known, pdoType, zeroBased, writer.CobId());
     return status;
 }
 
 uint16_t MasterModule::ReadObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                   uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    if (const uint16_t status = CheckAnyNode(node); status != HALBRIK_OK) return status;
+    const SlotTimeout timeout(*this, node);
     const sdo::AccessResult r = access_->Read(node, index, subIndex, value);
     abortCode = AbortCodeOf(r);
     return StatusOf(r);
@@ -401,11 +453,43 @@ uint16_t MasterModule::ReadObject(uint8_t node, uint16_t index, uint8_t subIndex
 uint16_t MasterModule::WriteObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                                    uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t status = CheckNode(node); status != HALBRIK_OK) return status;
+    if (const uint16_t status = CheckAnyNode(node); status != HALBRIK_OK) return status;
     if (size < kU8 || size > kU32 || !Fits(value, size)) return HALBRIK_BAD_ARGUMENT;
+    const SlotTimeout timeout(*this, node);
     const sdo::AccessResult r = access_->Write(node, index, subIndex, value, size);
     if (r.Unconfirmed()) return HALBRIK_DEVICE_LEFT_CHANGED;
     abortCode = AbortCodeOf(r);
+    return StatusOf(r);
+}
+
+uint16_t MasterModule::Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::span<uint8_t> buffer,
+                              uint32_t& size, uint32_t& abortCode) {
+    abortCode = 0;
+    size = 0;
+    if (const uint16_t status = CheckAnyNode(node); status != HALBRIK_OK) return status;
+    const SlotTimeout timeout(*this, node);
+    std::vector<uint8_t> value;
+    const sdo::AccessResult r = access_->Upload(node, index, subIndex, value, std::min(buffer.size(), kMaxValueSize));
+    abortCode = TransferAbortCodeOf(r);
+    if (!r.Ok()) return StatusOf(r);
+    // The client keeps to the room it was given; a double that does not is cut short here.
+    if (value.size() > buffer.size()) return HALBRIK_PROTOCOL_ERROR;
+    std::copy(value.begin(), value.end(), buffer.begin());
+    size = static_cast<uint32_t>(value.size());
+    return HALBRIK_OK;
+}
+
+// Unanswered, or broken off after its data went out, a download leaves the device holding either
+// value, as an object write does.
+uint16_t MasterModule::Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data,
+                                uint32_t& abortCode) {
+    abortCode = 0;
+    if (const uint16_t status = CheckAnyNode(node); status != HALBRIK_OK) return status;
+    if (data.size() > kMaxValueSize) return HALBRIK_BAD_ARGUMENT;
+    const SlotTimeout timeout(*this, node);
+    const sdo::AccessResult r = access_->Download(node, index, subIndex, data);
+    abortCode = TransferAbortCodeOf(r);
+    if (r.Unconfirmed()) return HALBRIK_DEVICE_LEFT_CHANGED;
     return StatusOf(r);
 }
 

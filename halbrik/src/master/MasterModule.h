@@ -3,8 +3,10 @@
 // operation turns into the library's status.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "objects/PdoObjects.h"
@@ -49,16 +51,29 @@ public:
     uint16_t ListPdos(uint8_t node, PdoType type, std::vector<uint16_t>& cobIds) const;
     uint16_t PdoInfo(uint32_t cobId, PdoDetail& detail);
 
-    // Beyond the 14 operations (HalbrikRecords.h). `number` is 1-based, as the caller gives it;
-    // `abortCode` is the device's code of the access that failed, or 0.
+    // Beyond the 14 operations (HalbrikRecords.h): on any node 1 to 127, added or not, with the
+    // slot's SDO time-out. `number` is 1-based, as the caller gives it; `abortCode` is the
+    // device's code of the access that failed, or 0.
+    uint16_t SetSdoTimeout(uint16_t timeoutMs);
     uint16_t ReadPdoRecord(uint8_t node, uint8_t type, uint16_t number, uint16_t want, uint8_t entriesAtLeast,
                            HalbrikPdoRecord& record, uint32_t& abortCode);
+    // `held`, when given, is what the caller read of the record: the parts it has are not read again.
     uint16_t WritePdoRecord(uint8_t node, uint8_t type, uint16_t number, const HalbrikPdoRecord& record,
-                            uint32_t& abortCode);
+                            uint32_t& abortCode, const HalbrikPdoRecord* held = nullptr);
     uint16_t ReadObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value, uint32_t& abortCode);
     uint16_t WriteObject(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                          uint32_t& abortCode);
+    // A whole value into `buffer`, its length in `size`; a protocol error gives the code the
+    // master ended the transfer with in `abortCode`.
+    uint16_t Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::span<uint8_t> buffer, uint32_t& size,
+                    uint32_t& abortCode);
+    uint16_t Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data,
+                      uint32_t& abortCode);
     uint16_t Nmt(uint8_t node, uint8_t command);
+
+    // The default SDO time-out of the calls beyond the 14 operations, and the longest value.
+    static constexpr uint16_t kDefaultSdoTimeoutMs = 200;
+    static constexpr size_t kMaxValueSize = 65536;
 
 private:
     // What the master learnt of one PDO of an added node: where it lives and its COB-ID entry.
@@ -70,7 +85,10 @@ private:
     struct AddedNode {
         uint8_t id;
         std::vector<KnownPdo> pdos;  // object order, Rx before Tx
+        std::chrono::milliseconds timeout;
     };
+    // Gives a node the slot's SDO time-out while it lives, and an added node back its own.
+    class SlotTimeout;
     struct Target {
         uint8_t node = 0;
         KnownPdo* pdo = nullptr;
@@ -79,12 +97,17 @@ private:
 
     uint16_t CheckRunning() const;
     uint16_t CheckNode(uint8_t node) const;
+    // Any node 1 to 127 of a running master.
+    uint16_t CheckAnyNode(uint8_t node) const;
     Target FindInNode(AddedNode& node, uint16_t cobId, const PdoType* type);
     Target Find(uint32_t cobId);
-    bool CobIdTaken(const AddedNode& node, uint32_t cobId, const KnownPdo* except) const;
-    KnownPdo* Known(AddedNode& node, PdoType type, uint16_t number);
+    static bool CobIdTaken(const std::vector<KnownPdo>& pdos, uint32_t cobId, const KnownPdo* except);
+    static KnownPdo* Known(std::vector<KnownPdo>& pdos, PdoType type, uint16_t number);
     // Takes what the device holds in a PDO's COB-ID, for a PDO AddNode may not have learnt.
-    void Learn(AddedNode& node, PdoType type, uint16_t number, uint32_t cobId);
+    static void Learn(std::vector<KnownPdo>& pdos, PdoType type, uint16_t number, uint32_t cobId);
+    // What the master knows of a node's PDOs: an added node's, else what the calls beyond the 14
+    // operations have read or written.
+    std::vector<KnownPdo>& KnownPdos(uint8_t node);
     uint16_t CheckRecord(uint8_t node, uint8_t type, uint16_t number) const;
     uint16_t Remap(const Target& target, uint8_t entriesInUse, uint8_t first, const std::vector<uint32_t>& before,
                    const std::vector<uint32_t>& after, uint8_t newEntriesInUse);
@@ -98,6 +121,8 @@ private:
     uint8_t baudCode_ = 0;
     bool busLost_ = false;
     std::map<uint8_t, AddedNode> added_;
+    std::map<uint8_t, std::vector<KnownPdo>> seen_;  // of nodes not added
+    std::chrono::milliseconds slotTimeout_{kDefaultSdoTimeoutMs};
 };
 
 }  // namespace halbrik

@@ -51,6 +51,11 @@ uint16_t PdoRecordWriter::Check(const HalbrikPdoRecord& record) {
     return HALBRIK_OK;
 }
 
+uint16_t PdoRecordWriter::CheckHeld(const HalbrikPdoRecord& held) {
+    if ((held.has & HALBRIK_HAS_MAPPING) != 0 && held.entriesRead > kMappingSubIndices) return HALBRIK_BAD_ARGUMENT;
+    return HALBRIK_OK;
+}
+
 uint16_t PdoRecordWriter::Fail(const sdo::AccessResult& result, Refusal refused) {
     abortCode_ = AbortCodeOf(result);
     return StatusOf(result, refused);
@@ -61,41 +66,75 @@ uint16_t PdoRecordWriter::ReadOne(uint16_t index, uint8_t subIndex, uint32_t& va
     return r.Ok() ? uint16_t{HALBRIK_OK} : Fail(r, refused);
 }
 
-uint16_t PdoRecordWriter::Write(const HalbrikPdoRecord& record) {
+uint16_t PdoRecordWriter::Write(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held) {
     abortCode_ = 0;
     cobIdKnown_ = false;
     Plan plan;
-    if (const uint16_t status = ReadPlan(record, plan); status != HALBRIK_OK) return status;
+    if (const uint16_t status = ReadPlan(record, held, plan); status != HALBRIK_OK) return status;
     return Carry(Steps(record, plan), plan.cobId);
 }
 
-uint16_t PdoRecordWriter::ReadPlan(const HalbrikPdoRecord& record, Plan& plan) {
-    // The COB-ID whatever the record changes: whether the PDO is valid decides the procedure.
-    if (const uint16_t status = ReadOne(communication_, kSubCobId, plan.cobId, PdoNumberStatus); status != HALBRIK_OK)
+uint16_t PdoRecordWriter::ReadCobId(uint32_t& cobId) {
+    if (const uint16_t status = ReadOne(communication_, kSubCobId, cobId, PdoNumberStatus); status != HALBRIK_OK)
         return status;
     cobIdKnown_ = true;
-    cobId_ = plan.cobId;
-    plan.target = Has(record, kSubCobId) ? record.communication[kSubCobId] : plan.cobId;
-    for (uint8_t sub = kSubTxType; sub <= kHighestCommunicationSub; ++sub) {
-        if (!Has(record, sub)) continue;
-        // A sub-index the device lacks cannot be given a value: refused before anything is written.
-        uint32_t now = 0;
-        if (const uint16_t status = ReadOne(communication_, sub, now, RefusedStatus); status != HALBRIK_OK)
-            return status;
-        if (now != record.communication[sub]) plan.communication.push_back({sub, record.communication[sub], now});
-    }
-    if ((record.has & HALBRIK_HAS_MAPPING) == 0) return HALBRIK_OK;
-    return ReadMapping(record, plan);
+    cobId_ = cobId;
+    return HALBRIK_OK;
 }
 
-uint16_t PdoRecordWriter::ReadMapping(const HalbrikPdoRecord& record, Plan& plan) {
+uint16_t PdoRecordWriter::ReadPlan(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held, Plan& plan) {
+    // Without what the caller read, the COB-ID comes first whatever the record changes: it also
+    // tells whether the device has the record.
+    if (held == nullptr) {
+        if (const uint16_t status = ReadCobId(plan.cobId); status != HALBRIK_OK) return status;
+    } else if (Has(*held, kSubCobId)) {
+        plan.cobId = held->communication[kSubCobId];
+        cobIdKnown_ = true;
+        cobId_ = plan.cobId;
+    }
+    for (uint8_t sub = kSubTxType; sub <= kHighestCommunicationSub; ++sub) {
+        if (!Has(record, sub)) continue;
+        uint32_t now = 0;
+        if (held != nullptr && Has(*held, sub)) {
+            now = held->communication[sub];
+        } else if (const uint16_t status = ReadOne(communication_, sub, now, RefusedStatus); status != HALBRIK_OK) {
+            // A sub-index the device lacks cannot be given a value: refused before anything is written.
+            return status;
+        }
+        if (now != record.communication[sub]) plan.communication.push_back({sub, record.communication[sub], now});
+    }
+    if ((record.has & HALBRIK_HAS_MAPPING) != 0) {
+        if (const uint16_t status = ReadMapping(record, held, plan); status != HALBRIK_OK) return status;
+    }
+    // Whether the PDO is valid matters only when it is to get a new COB-ID or be made not valid
+    // for a change: a transmission type or event timer alone goes to a valid PDO as it is.
+    const bool onlyLive = !plan.remap && std::all_of(plan.communication.begin(), plan.communication.end(),
+                                                     [](const Change& c) { return LiveSubIndex(c.subIndex); });
+    if (!cobIdKnown_ && (Has(record, kSubCobId) || !onlyLive)) {
+        if (const uint16_t status = ReadCobId(plan.cobId); status != HALBRIK_OK) return status;
+    }
+    plan.target = Has(record, kSubCobId) ? record.communication[kSubCobId] : plan.cobId;
+    return HALBRIK_OK;
+}
+
+uint16_t PdoRecordWriter::ReadMapping(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held, Plan& plan) {
+    const bool heldMapping = held != nullptr && (held->has & HALBRIK_HAS_MAPPING) != 0;
     uint32_t inUse = 0;
-    if (const uint16_t status = ReadOne(mapping_, 0, inUse, PdoNumberStatus); status != HALBRIK_OK) return status;
+    if (heldMapping) {
+        inUse = held->entries;
+    } else if (const uint16_t status = ReadOne(mapping_, 0, inUse, PdoNumberStatus); status != HALBRIK_OK) {
+        return status;
+    }
     // A count beyond the record's 64 sub-indices cannot be written back after a failure.
     if (inUse > kMappingSubIndices) return HALBRIK_BAD_ENTRY;
     plan.inUse = static_cast<uint8_t>(inUse);
     for (uint8_t sub = 1; sub <= record.entries; ++sub) {
         uint32_t now = 0;
+        if (heldMapping && sub <= held->entriesRead) {
+            now = held->mapping[sub - 1];
+            if (now != record.mapping[sub - 1]) plan.entries.push_back({sub, record.mapping[sub - 1], now});
+            continue;
+        }
         const sdo::AccessResult r = access_.Read(node_, mapping_, sub, now);
         // The record ends before the entries asked for.
         if (r.outcome == sdo::Outcome::Aborted && r.abortCode == sdo::kNoSubIndex) {

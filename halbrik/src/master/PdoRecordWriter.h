@@ -2,7 +2,9 @@
 // differs: made not valid first unless only the transmission type or event timer changes (a
 // COB-ID that is to end not valid is written then, in one write with any new identifier), the
 // other communication sub-indices, the mapping (sub-index 0 = 0, the differing entries, sub-index
-// 0 = n), and the COB-ID that makes it valid last. A failure writes back what was written.
+// 0 = n), and the COB-ID that makes it valid last. A failure writes back what was written. Given
+// what the caller has read of the record, it reads only what that leaves out and the procedure
+// needs: the COB-ID only when it is to change or the PDO must be made not valid.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,11 @@ public:
     // The values the record asks for that no device could take, before anything is read: the
     // status, or HALBRIK_OK.
     static uint16_t Check(const HalbrikPdoRecord& record);
-    // The library's status. The record must have passed Check.
-    uint16_t Write(const HalbrikPdoRecord& record);
+    // What a caller says it read: no more entries than a record has.
+    static uint16_t CheckHeld(const HalbrikPdoRecord& held);
+    // The library's status. The record must have passed Check, `held` (null, or what the caller
+    // read of the device) CheckHeld.
+    uint16_t Write(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held = nullptr);
 
     // The device's abort code of the access that failed the write (not of a write-back), or 0.
     uint32_t AbortCode() const { return abortCode_; }
@@ -48,8 +53,9 @@ private:
         std::vector<Change> entries;        // mapping entries that differ, in order
     };
 
-    uint16_t ReadPlan(const HalbrikPdoRecord& record, Plan& plan);
-    uint16_t ReadMapping(const HalbrikPdoRecord& record, Plan& plan);
+    uint16_t ReadPlan(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held, Plan& plan);
+    uint16_t ReadCobId(uint32_t& cobId);
+    uint16_t ReadMapping(const HalbrikPdoRecord& record, const HalbrikPdoRecord* held, Plan& plan);
     // One write of the procedure, with the value it writes back and the status of its refusal.
     struct Step {
         uint16_t index;

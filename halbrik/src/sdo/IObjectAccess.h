@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace halbrik::sdo {
 
@@ -18,7 +21,7 @@ enum class Outcome : uint8_t {
 
 struct AccessResult {
     Outcome outcome = Outcome::Ok;
-    uint32_t abortCode = 0;  // with Aborted
+    uint32_t abortCode = 0;  // with Aborted: the node's; with ProtocolError: the one sent to end the transfer
 
     bool Ok() const { return outcome == Outcome::Ok; }
     // A write that failed this way may still have reached the node and been applied, and the
@@ -35,6 +38,11 @@ public:
     virtual AccessResult Read(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value) = 0;
     // `size` is the object's size in bytes, 1 to 4.
     virtual AccessResult Write(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size) = 0;
+    // Whole values of any length: expedited up to 4 bytes, segmented beyond. An upload takes at
+    // most `maxSize` bytes.
+    virtual AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
+                                size_t maxSize) = 0;
+    virtual AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data) = 0;
 };
 
 }  // namespace halbrik::sdo

@@ -11,7 +11,6 @@ namespace halbrik::sdo {
 namespace {
 
 constexpr auto kDefaultTimeout = std::chrono::milliseconds(1000);
-constexpr uint32_t kOutOfMemory = 0x05040005;
 
 uint32_t RequestId(uint8_t node) { return kRequestBase + node; }
 
@@ -59,7 +58,7 @@ AccessResult SdoClient::Fail(const Transfer& t, Outcome outcome, uint32_t abortC
     const can::BusTime deadline = bus_.Now() + timeouts_[t.node];
     if (bus_.Send(AbortFrame(RequestId(t.node), t.index, t.subIndex, abortCode), deadline) == can::BusResult::Down)
         return Result(Outcome::BusDown);
-    return Result(outcome);
+    return Result(outcome, outcome == Outcome::ProtocolError ? abortCode : 0);
 }
 
 AccessResult SdoClient::Request(const Transfer& t, const can::CanFrame& request, Expect expect,
@@ -124,20 +123,24 @@ AccessResult SdoClient::Upload(uint8_t node, uint16_t index, uint8_t subIndex, s
     const uint8_t byte0 = response.data[0];
     if ((byte0 & kExpedited) != 0) {
         const size_t size = (byte0 & kSizeGiven) != 0 ? 4u - ((byte0 >> 2) & 3u) : std::min<size_t>(4, maxSize);
-        if (size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
+        if (size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthTooHigh);
         data.assign(response.data.begin() + 4, response.data.begin() + 4 + static_cast<std::ptrdiff_t>(size));
         return Result(Outcome::Ok);
     }
     const bool sizeGiven = (byte0 & kSizeGiven) != 0;
     const uint32_t size = Data32Of(response);
     if (sizeGiven && size > kMaxUpload) return Fail(t, Outcome::ProtocolError, kOutOfMemory);
-    if (sizeGiven && size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
-    if (AccessResult r = UploadSegments(t, data, sizeGiven ? size : maxSize); !r.Ok()) return r;
-    if (sizeGiven && data.size() != size) return Fail(t, Outcome::ProtocolError, kLengthMismatch);
+    if (sizeGiven && size > maxSize) return Fail(t, Outcome::ProtocolError, kLengthTooHigh);
+    // More than indicated, or than the caller has room for, is too long; more than any upload
+    // takes, with no size indicated, is more than the client keeps.
+    const uint32_t tooLong = sizeGiven || maxSize < kMaxUpload ? kLengthTooHigh : kOutOfMemory;
+    if (AccessResult r = UploadSegments(t, data, sizeGiven ? size : maxSize, tooLong); !r.Ok()) return r;
+    if (sizeGiven && data.size() != size) return Fail(t, Outcome::ProtocolError, kLengthTooLow);
     return Result(Outcome::Ok);
 }
 
-AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit) {
+AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit,
+                                       uint32_t tooLong) {
     uint8_t toggle = 0;
     for (;;) {
         can::CanFrame segment;
@@ -150,7 +153,7 @@ AccessResult SdoClient::UploadSegments(const Transfer& t, std::vector<uint8_t>& 
         const bool last = (byte0 & kLastSegment) != 0;
         // A segment that brings nothing and is not the last would keep the transfer going for ever.
         if (bytes == 0 && !last) return Fail(t, Outcome::ProtocolError, kBadCommand);
-        if (data.size() + bytes > limit) return Fail(t, Outcome::ProtocolError, kOutOfMemory);
+        if (data.size() + bytes > limit) return Fail(t, Outcome::ProtocolError, tooLong);
         data.insert(data.end(), segment.data.begin() + 1, segment.data.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
         if (last) return Result(Outcome::Ok);
         toggle ^= kToggle;

@@ -27,10 +27,12 @@ public:
     Outcome SendNmt(uint8_t command, uint8_t node) override;
 
     // Whole values of any length: expedited up to 4 bytes, segmented beyond. An upload takes at
-    // most `maxSize` bytes, the object's size.
+    // most `maxSize` bytes (the object's size, or the caller's room): a server that indicates or
+    // sends more is aborted with 0x06070012, one that ends short of the size it indicated with
+    // 0x06070013.
     AccessResult Upload(uint8_t node, uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data,
-                        size_t maxSize = kMaxUpload);
-    AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data);
+                        size_t maxSize = kMaxUpload) override;
+    AccessResult Download(uint8_t node, uint16_t index, uint8_t subIndex, std::span<const uint8_t> data) override;
 
     // The longest value an upload takes before the client gives up on it.
     static constexpr size_t kMaxUpload = 65536;
@@ -53,7 +55,8 @@ private:
     AccessResult Request(const Transfer& t, const can::CanFrame& request, Expect expect, can::CanFrame& response);
     AccessResult Await(const Transfer& t, Expect expect, can::CanFrame& response);
     AccessResult Fail(const Transfer& t, Outcome outcome, uint32_t abortCode);
-    AccessResult UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit);
+    // `tooLong` is the abort code for a segment that would take the value past `limit`.
+    AccessResult UploadSegments(const Transfer& t, std::vector<uint8_t>& data, size_t limit, uint32_t tooLong);
     AccessResult DownloadSegments(const Transfer& t, std::span<const uint8_t> data);
 
     can::ICanTransport& bus_;

@@ -8,6 +8,13 @@
 
 namespace halbrik::sdo {
 
+namespace {
+
+// The longest value a server takes in a download.
+constexpr size_t kMaxValue = 65536;
+
+}  // namespace
+
 SdoServer::SdoServer(uint8_t node, IObjectDictionary& dictionary, Sender send)
     : node_(node), dictionary_(dictionary), send_(std::move(send)) {}
 
@@ -44,7 +51,8 @@ void SdoServer::Initiate(const can::CanFrame& request) {
     const uint8_t byte0 = request.data[0];
     if (CommandOf(request) == Command::UploadInitiate) {
         if (const uint32_t abort = dictionary_.Upload(index_, subIndex_, data_); abort != kOk) return Abort(abort);
-        if (data_.size() <= 4) {
+        // An expedited answer carries 1 to 4 bytes; an empty value goes segmented, in one segment.
+        if (!data_.empty() && data_.size() <= 4) {
             uint32_t value = 0;
             for (size_t i = 0; i < data_.size(); ++i) value |= uint32_t{data_[i]} << (8 * i);
             const auto unused = static_cast<uint8_t>(4 - data_.size());
@@ -93,12 +101,15 @@ void SdoServer::DownloadSegment(const can::CanFrame& request) {
     const uint8_t byte0 = request.data[0];
     if ((byte0 & kToggle) != toggle_) return Abort(kToggleNotAlternated);
     const size_t bytes = kSegmentBytes - ((byte0 >> 1) & 7u);
+    // More than the client indicated, or than any object holds, is refused at once.
+    if (expected_ != 0 && data_.size() + bytes > expected_) return Abort(kLengthTooHigh);
+    if (data_.size() + bytes > kMaxValue) return Abort(kOutOfMemory);
     data_.insert(data_.end(), request.data.begin() + 1, request.data.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
     const uint8_t answer = static_cast<uint8_t>(CommandByte(Command::DownloadInitiate) | toggle_);
     toggle_ ^= kToggle;
     if ((byte0 & kLastSegment) == 0) return send_(SdoFrame(kResponseBase + node_, answer, 0, 0, 0));
     state_ = State::Idle;
-    if (expected_ != 0 && data_.size() != expected_) return Abort(kLengthMismatch);
+    if (expected_ != 0 && data_.size() != expected_) return Abort(kLengthTooLow);
     if (const uint32_t abort = dictionary_.Download(index_, subIndex_, data_, true); abort != kOk)
         return Abort(abort);
     send_(SdoFrame(kResponseBase + node_, answer, 0, 0, 0));

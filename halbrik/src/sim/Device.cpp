@@ -1,5 +1,7 @@
 #include "Device.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "can/NmtFrame.h"
@@ -10,13 +12,17 @@ namespace halbrik {
 namespace {
 
 constexpr uint16_t kDeviceType = kDeviceTypeObject;
-constexpr uint16_t kDeviceName = 0x1008;
 constexpr uint16_t kStoreParameters = 0x1010;
+constexpr uint16_t kRestoreDefaults = 0x1011;
 constexpr uint16_t kIdentity = 0x1018;
 constexpr uint8_t kIdentityEntries = 4;  // vendor, product, revision, serial number
 constexpr uint8_t kStoreEntries = 1;     // sub-index 1: all parameters
 constexpr uint32_t kSaveSignature = 0x65766173;  // "save", least significant byte first
-constexpr uint32_t kSavesOnCommand = 1;
+constexpr uint32_t kLoadSignature = 0x64616F6C;  // "load"
+constexpr uint32_t kSavesOnCommand = 1;         // also: restores on command
+// The PDO sub-indices a device stores: communication COB-ID, transmission type, inhibit time and
+// event timer; the mapping's count and its entries.
+constexpr uint8_t kStoredCommunication[] = {kSubCobId, kSubTxType, kSubInhibitTime, kSubEventTimer};
 // PDO parameters, which a device in OPERATIONAL keeps as they are.
 constexpr uint16_t kFirstPdoObject = kRxPdoCommunication;
 constexpr uint16_t kLastPdoObject = kTxPdoMapping + kPdoRecordsPerKind - 1;
@@ -38,7 +44,139 @@ uint32_t TotalBits(const PdoParameters& pdo, uint8_t entries) {
 }  // namespace
 
 Device::Device(DeviceProfile profile)
-    : profile_(std::move(profile)), storedRx_(profile_.rxPdos), storedTx_(profile_.txPdos) {}
+    : profile_(std::move(profile)), storedRx_(profile_.rxPdos), storedTx_(profile_.txPdos),
+      defaultRx_(profile_.rxPdos), defaultTx_(profile_.txPdos) {
+    for (const ParameterObject& object : profile_.parameters) values_.push_back(DefaultOf(object, profile_.nodeId));
+    storedValues_ = values_;
+}
+
+namespace {
+
+void AddPdos(StoredEntries& entries, PdoType type, const std::vector<PdoParameters>& pdos) {
+    for (uint16_t n = 0; n < pdos.size(); ++n) {
+        const PdoParameters& pdo = pdos[n];
+        const uint32_t communication[] = {pdo.cobId, pdo.transmissionType, pdo.inhibitTime, pdo.eventTimer};
+        for (size_t i = 0; i < std::size(kStoredCommunication); ++i) {
+            const uint8_t sub = kStoredCommunication[i];
+            std::vector<uint8_t>& value = entries[{CommunicationIndex(type, n), sub}];
+            for (uint8_t b = 0; b < CommunicationEntrySize(sub); ++b)
+                value.push_back(static_cast<uint8_t>(communication[i] >> (8 * b)));
+        }
+        entries[{MappingIndex(type, n), 0}] = {pdo.entriesInUse};
+        for (uint8_t sub = 1; sub <= kMaxMappingEntries; ++sub) {
+            const uint32_t entry = pdo.mapping[sub - 1];
+            entries[{MappingIndex(type, n), sub}] = {static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8),
+                                                     static_cast<uint8_t>(entry >> 16),
+                                                     static_cast<uint8_t>(entry >> 24)};
+        }
+    }
+}
+
+// A stored entry's value as a number, when it has the size of the sub-index.
+bool NumberOf(const StoredEntries& entries, uint16_t index, uint8_t sub, size_t size, uint32_t& value) {
+    const auto found = entries.find({index, sub});
+    if (found == entries.end()) return true;  // kept as it is
+    if (found->second.size() != size) return false;
+    value = 0;
+    for (size_t i = 0; i < size; ++i) value |= uint32_t{found->second[i]} << (8 * i);
+    return true;
+}
+
+}  // namespace
+
+StoredEntries Device::Stored() const {
+    StoredEntries entries;
+    AddPdos(entries, PdoType::Rx, storedRx_);
+    AddPdos(entries, PdoType::Tx, storedTx_);
+    for (size_t row = 0; row < profile_.parameters.size(); ++row) {
+        const ParameterObject& object = profile_.parameters[row];
+        if (object.stored) entries[{object.index, object.subIndex}] = storedValues_[row];
+    }
+    return entries;
+}
+
+bool Device::LoadPdos(PdoType type, const std::vector<PdoParameters>& defaults, const StoredEntries& entries,
+                      std::vector<PdoParameters>& pdos) const {
+    pdos = defaults;
+    for (uint16_t n = 0; n < pdos.size(); ++n) {
+        const uint16_t communication = CommunicationIndex(type, n);
+        const uint16_t mapping = MappingIndex(type, n);
+        const PdoParameters& start = defaults[n];
+        uint32_t cobId = start.cobId, txType = start.transmissionType, inhibit = start.inhibitTime,
+                 timer = start.eventTimer, inUse = start.entriesInUse;
+        bool sized = NumberOf(entries, communication, kSubCobId, 4, cobId) &&
+                     NumberOf(entries, communication, kSubTxType, 1, txType) &&
+                     NumberOf(entries, communication, kSubInhibitTime, 2, inhibit) &&
+                     NumberOf(entries, communication, kSubEventTimer, 2, timer) &&
+                     NumberOf(entries, mapping, 0, 1, inUse);
+        std::array<uint32_t, kMaxMappingEntries> entry = start.mapping;
+        for (uint8_t sub = 1; sub <= kMaxMappingEntries; ++sub)
+            sized = sized && NumberOf(entries, mapping, sub, 4, entry[sub - 1]);
+        if (!sized) return false;
+        // The writes a master makes to give a PDO these values, each checked as the device checks it.
+        PdoParameters& pdo = pdos[n];
+        pdo.cobId |= kCobIdNotValid;
+        bool ok = WriteCommunication(pdo, type, kSubCobId, cobId | kCobIdNotValid) == sdo::kOk &&
+                  WriteCommunication(pdo, type, kSubTxType, txType) == sdo::kOk &&
+                  WriteCommunication(pdo, type, kSubInhibitTime, inhibit) == sdo::kOk &&
+                  WriteCommunication(pdo, type, kSubEventTimer, timer) == sdo::kOk &&
+                  WriteMapping(pdo, type, 0, 0) == sdo::kOk;
+        for (uint8_t sub = 1; ok && sub <= kMaxMappingEntries; ++sub)
+            ok = WriteMapping(pdo, type, sub, entry[sub - 1]) == sdo::kOk;
+        ok = ok && WriteMapping(pdo, type, 0, inUse) == sdo::kOk &&
+             WriteCommunication(pdo, type, kSubCobId, cobId) == sdo::kOk;
+        if (!ok) return false;
+    }
+    // An entry for a PDO the device does not have, or a sub-index it does not store.
+    for (const auto& [address, value] : entries) {
+        const auto [index, sub] = address;
+        const bool isCommunication = index >= CommunicationIndex(type, 0) && index < CommunicationIndex(type, 0) + pdos.size();
+        const bool isMapping = index >= MappingIndex(type, 0) && index < MappingIndex(type, 0) + pdos.size();
+        const bool ofKind = index >= CommunicationIndex(type, 0) && index < CommunicationIndex(type, 0) + kPdoRecordsPerKind;
+        const bool ofMappingKind = index >= MappingIndex(type, 0) && index < MappingIndex(type, 0) + kPdoRecordsPerKind;
+        if (isCommunication && std::find(std::begin(kStoredCommunication), std::end(kStoredCommunication), sub) ==
+                                   std::end(kStoredCommunication))
+            return false;
+        if (isMapping && sub > kMaxMappingEntries) return false;
+        if ((ofKind && !isCommunication) || (ofMappingKind && !isMapping)) return false;
+    }
+    return true;
+}
+
+bool Device::LoadStored(const StoredEntries& entries) {
+    std::vector<PdoParameters> rx, tx;
+    if (!LoadPdos(PdoType::Rx, defaultRx_, entries, rx) || !LoadPdos(PdoType::Tx, defaultTx_, entries, tx)) return false;
+    std::vector<std::vector<uint8_t>> values;
+    for (const ParameterObject& object : profile_.parameters) values.push_back(DefaultOf(object, profile_.nodeId));
+    for (const auto& [address, value] : entries) {
+        const auto [index, sub] = address;
+        if (index >= kFirstPdoObject && index <= kLastPdoObject) continue;
+        bool indexKnown = false;
+        size_t row = 0;
+        const ParameterObject* object = FindParameter(index, sub, indexKnown, row);
+        if (object == nullptr || !object->stored || CheckSize(*object, value.size()) != sdo::kOk) return false;
+        if (object->check != nullptr && object->check(value) != sdo::kOk) return false;
+        values[row] = value;
+    }
+    storedRx_ = rx;
+    storedTx_ = tx;
+    storedValues_ = values;
+    profile_.rxPdos = std::move(rx);
+    profile_.txPdos = std::move(tx);
+    values_ = std::move(values);
+    return true;
+}
+
+const ParameterObject* Device::FindParameter(uint16_t index, uint8_t subIndex, bool& indexKnown, size_t& row) const {
+    indexKnown = false;
+    for (row = 0; row < profile_.parameters.size(); ++row) {
+        const ParameterObject& object = profile_.parameters[row];
+        if (object.index != index) continue;
+        indexKnown = true;
+        if (object.subIndex == subIndex) return &object;
+    }
+    return nullptr;
+}
 
 void Device::Command(uint8_t command) {
     switch (static_cast<can::NmtCommand>(command)) {
@@ -49,6 +187,7 @@ void Device::Command(uint8_t command) {
         case can::NmtCommand::ResetCommunication:
             profile_.rxPdos = storedRx_;
             profile_.txPdos = storedTx_;
+            values_ = storedValues_;
             state_ = NmtState::PreOperational;
             return;
     }
@@ -66,13 +205,33 @@ uint32_t Device::ReadIdentity(uint8_t subIndex, uint32_t& value) const {
     }
 }
 
-// Saving keeps the PDO configuration as it is now; a reset brings it back.
+// Saving keeps the PDO configuration and the stored parameters as they are now; a reset brings
+// them back.
 uint32_t Device::WriteStore(uint8_t subIndex, uint32_t value) {
     if (subIndex == 0) return sdo::kReadOnly;
     if (subIndex > kStoreEntries) return sdo::kNoSubIndex;
     if (value != kSaveSignature) return sdo::kCannotStore;
     storedRx_ = profile_.rxPdos;
     storedTx_ = profile_.txPdos;
+    for (size_t row = 0; row < values_.size(); ++row)
+        if (profile_.parameters[row].stored) storedValues_[row] = values_[row];
+    if (onStore_) {
+        const StoredEntries stored = Stored();
+        onStore_(&stored);
+    }
+    return sdo::kOk;
+}
+
+// Restoring makes the defaults the stored configuration: the device takes them at its next reset.
+uint32_t Device::WriteRestore(uint8_t subIndex, uint32_t value) {
+    if (subIndex == 0) return sdo::kReadOnly;
+    if (subIndex > kStoreEntries) return sdo::kNoSubIndex;
+    if (value != kLoadSignature) return sdo::kCannotStore;
+    storedRx_ = defaultRx_;
+    storedTx_ = defaultTx_;
+    for (size_t row = 0; row < storedValues_.size(); ++row)
+        storedValues_[row] = DefaultOf(profile_.parameters[row], profile_.nodeId);
+    if (onStore_) onStore_(nullptr);
     return sdo::kOk;
 }
 
@@ -112,7 +271,7 @@ uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
         return sdo::kOk;
     }
     if (index == kIdentity) return ReadIdentity(subIndex, value);
-    if (index == kStoreParameters) {
+    if (index == kStoreParameters || index == kRestoreDefaults) {
         if (subIndex > kStoreEntries) return sdo::kNoSubIndex;
         value = subIndex == 0 ? kStoreEntries : kSavesOnCommand;
         return sdo::kOk;
@@ -144,7 +303,7 @@ uint32_t Device::Read(uint16_t index, uint8_t subIndex, uint32_t& value) {
 
 uint8_t Device::SizeOf(uint16_t index, uint8_t subIndex) {
     if (index == kDeviceType) return 4;
-    if (index == kIdentity || index == kStoreParameters) return subIndex == 0 ? 1 : 4;
+    if (index == kIdentity || index == kStoreParameters || index == kRestoreDefaults) return subIndex == 0 ? 1 : 4;
     const PdoSlot slot = Locate(index);
     if (slot.pdo != nullptr) {
         if (slot.mapping) return subIndex == 0 ? 1 : 4;
@@ -163,19 +322,42 @@ uint8_t Device::SizeOf(uint16_t index, uint8_t subIndex) {
 
 uint32_t Device::Upload(uint16_t index, uint8_t subIndex, std::vector<uint8_t>& data) {
     data.clear();
-    if (index == kDeviceName) {
-        if (subIndex != 0) return sdo::kNoSubIndex;
-        data.assign(profile_.description.begin(), profile_.description.end());
+    bool indexKnown = false;
+    size_t row = 0;
+    if (FindParameter(index, subIndex, indexKnown, row) != nullptr) {
+        ++reads_;
+        data = values_[row];
         return sdo::kOk;
     }
+    if (indexKnown) return sdo::kNoSubIndex;
     uint32_t value = 0;
     if (const uint32_t abort = Read(index, subIndex, value); abort != sdo::kOk) return abort;
     for (uint8_t i = 0; i < SizeOf(index, subIndex); ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
     return sdo::kOk;
 }
 
+uint32_t Device::DownloadParameter(size_t row, std::span<const uint8_t> data, bool sizeGiven) {
+    ++writes_;
+    const ParameterObject& object = profile_.parameters[row];
+    if (!object.writable) return sdo::kReadOnly;
+    // Four bytes with no size given are as many of them as the object takes.
+    if (!sizeGiven && object.type != ValueType::VisibleString && object.size < data.size())
+        data = data.first(object.size);
+    if (const uint32_t abort = CheckSize(object, data.size()); abort != sdo::kOk) return abort;
+    if (object.check != nullptr)
+        if (const uint32_t abort = object.check(data); abort != sdo::kOk) return abort;
+    values_[row].assign(data.begin(), data.end());
+    return sdo::kOk;
+}
+
 uint32_t Device::Download(uint16_t index, uint8_t subIndex, std::span<const uint8_t> data, bool sizeGiven) {
-    if (index == kDeviceName) return subIndex == 0 ? sdo::kReadOnly : sdo::kNoSubIndex;
+    bool indexKnown = false;
+    size_t row = 0;
+    if (FindParameter(index, subIndex, indexKnown, row) != nullptr) return DownloadParameter(row, data, sizeGiven);
+    if (indexKnown) {
+        ++writes_;
+        return sdo::kNoSubIndex;
+    }
     const uint8_t size = SizeOf(index, subIndex);
     if (size != 0 && sizeGiven && data.size() != size) return sdo::kLengthMismatch;
     if (data.size() > 4) return sdo::kLengthMismatch;
@@ -189,6 +371,7 @@ uint32_t Device::Write(uint16_t index, uint8_t subIndex, uint32_t value) {
     if (index == kDeviceType) return sdo::kReadOnly;
     if (index == kIdentity) return subIndex <= kIdentityEntries ? sdo::kReadOnly : sdo::kNoSubIndex;
     if (index == kStoreParameters) return WriteStore(subIndex, value);
+    if (index == kRestoreDefaults) return WriteRestore(subIndex, value);
     if (state_ == NmtState::Operational && index >= kFirstPdoObject && index <= kLastPdoObject)
         return sdo::kDeviceState;
     const PdoSlot slot = Locate(index);
@@ -201,7 +384,7 @@ uint32_t Device::Write(uint16_t index, uint8_t subIndex, uint32_t value) {
                         : WriteCommunication(*slot.pdo, slot.type, subIndex, value);
 }
 
-uint32_t Device::WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) {
+uint32_t Device::WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) const {
     const bool valid = (pdo.cobId & kCobIdNotValid) == 0;
     switch (subIndex) {
         case 0: return sdo::kReadOnly;
@@ -250,7 +433,7 @@ uint32_t Device::CheckMappingEntry(PdoType type, uint32_t value) const {
     return sdo::kOk;
 }
 
-uint32_t Device::WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) {
+uint32_t Device::WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) const {
     if (subIndex > kMaxMappingEntries) return sdo::kNoSubIndex;
     // The mapping may change only while the PDO is not valid.
     if ((pdo.cobId & kCobIdNotValid) == 0) return sdo::kUnsupportedAccess;

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "Parameters.h"
+#include "StoredImage.h"
 #include "objects/PdoObjects.h"
 #include "sdo/IObjectDictionary.h"
 
@@ -47,6 +50,7 @@ struct DeviceProfile {
     std::vector<PdoParameters> rxPdos;
     std::vector<PdoParameters> txPdos;
     std::vector<MappableObject> objects;
+    std::vector<ParameterObject> parameters;  // 0x1008 among them
 };
 
 // The NMT states a device passes through once booted (CiA 301).
@@ -54,8 +58,17 @@ enum class NmtState : uint8_t { PreOperational, Operational, Stopped };
 
 class Device final : public sdo::IObjectDictionary {
 public:
-    // The profile's PDO configuration is the stored one until 0x1010 saves another.
+    // The profile's PDO configuration and its parameters' defaults are the stored ones until
+    // 0x1010 saves others.
     explicit Device(DeviceProfile profile);
+
+    // What the device stored, for keeping across runs, and given back: the device takes it as
+    // stored and as present only when every value passes the checks a write makes, else it keeps
+    // what it has and answers false.
+    StoredEntries Stored() const;
+    bool LoadStored(const StoredEntries& entries);
+    // Called with what the device stored after each "save", and with null after "load".
+    void OnStore(std::function<void(const StoredEntries*)> store) { onStore_ = std::move(store); }
 
     // Each access answers 0 or an SDO abort code; a failed write changes nothing.
     uint32_t Read(uint16_t index, uint8_t subIndex, uint32_t& value);
@@ -67,7 +80,7 @@ public:
     uint32_t Download(uint16_t index, uint8_t subIndex, std::span<const uint8_t> data, bool sizeGiven) override;
 
     // An NMT command addressed to the device; one it does not know changes nothing. Either reset
-    // brings back the stored PDO configuration, in PRE-OPERATIONAL.
+    // brings back the stored configuration, in PRE-OPERATIONAL.
     void Command(uint8_t command);
     NmtState State() const { return state_; }
     // A STOPPED device answers no SDO request.
@@ -87,15 +100,28 @@ private:
     PdoSlot Locate(uint16_t index);
     const MappableObject* FindObject(uint16_t index, uint8_t subIndex) const;
     uint8_t SizeOf(uint16_t index, uint8_t subIndex);
-    uint32_t WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
-    uint32_t WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value);
+    uint32_t WriteCommunication(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) const;
+    uint32_t WriteMapping(PdoParameters& pdo, PdoType type, uint8_t subIndex, uint32_t value) const;
     uint32_t CheckMappingEntry(PdoType type, uint32_t value) const;
     uint32_t ReadIdentity(uint8_t subIndex, uint32_t& value) const;
     uint32_t WriteStore(uint8_t subIndex, uint32_t value);
+    uint32_t WriteRestore(uint8_t subIndex, uint32_t value);
+    // The row of the parameter table, or null; `indexKnown` tells whether the index has any.
+    const ParameterObject* FindParameter(uint16_t index, uint8_t subIndex, bool& indexKnown, size_t& row) const;
+    uint32_t DownloadParameter(size_t row, std::span<const uint8_t> data, bool sizeGiven);
+    // The PDOs of one kind from stored entries, each given its values by the writes of the
+    // remapping procedure; false when one is refused or an entry names no PDO sub-index.
+    bool LoadPdos(PdoType type, const std::vector<PdoParameters>& defaults, const StoredEntries& entries,
+                  std::vector<PdoParameters>& pdos) const;
 
     DeviceProfile profile_;
     std::vector<PdoParameters> storedRx_;
     std::vector<PdoParameters> storedTx_;
+    std::vector<PdoParameters> defaultRx_;
+    std::vector<PdoParameters> defaultTx_;
+    std::vector<std::vector<uint8_t>> values_;  // a row of the parameter table each
+    std::vector<std::vector<uint8_t>> storedValues_;
+    std::function<void(const StoredEntries*)> onStore_;
     NmtState state_ = NmtState::PreOperational;
     uint64_t reads_ = 0;
     uint64_t writes_ = 0;

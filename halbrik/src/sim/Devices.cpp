@@ -96,8 +96,17 @@ DeviceProfile AnalogModule() {
     return d;
 }
 
+// Every device has the communication objects and the maker's; its name is its description.
+DeviceProfile WithParameters(DeviceProfile d) {
+    d.parameters = CommunicationParameters(d.description);
+    for (ParameterObject& object : MakersParameters()) d.parameters.push_back(std::move(object));
+    return d;
+}
+
 }  // namespace
 
-std::vector<DeviceProfile> StandardDevices() { return {IoModule(), InputModule(), AnalogModule()}; }
+std::vector<DeviceProfile> StandardDevices() {
+    return {WithParameters(IoModule()), WithParameters(InputModule()), WithParameters(AnalogModule())};
+}
 
 }  // namespace halbrik
