@@ -10,6 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "cli/base/ObjectAddress.h"
+#include "cli/dcf/FileSubIndex.h"
+#include "cli/dcf/IniSections.h"
+
 namespace cli::dcf {
 
 // A value in one of CiA 306's forms once read: a number, or a number plus the node's ID
@@ -55,6 +59,10 @@ struct DeviceFile {
     std::map<uint32_t, std::string> names;
     // The PDOs the file gives a value for, RxPDOs before TxPDOs, each by number.
     std::vector<PdoRecords> pdos;
+    // Every sub-index of every object the file describes, by index and sub-index.
+    std::map<ObjectAddress, FileSubIndex> subIndices;
+    // The file's sections and keys as written, in file order, each with its line.
+    std::vector<IniSection> sections;
 };
 
 // What is wrong with a file: "FILE:LINE: message", or "FILE: message" when no line is to blame.
@@ -69,9 +77,11 @@ struct FileError {
 // CRLF and a UTF-8 byte order mark are read. A `;` starts a comment at a line's start or after a
 // space or tab (`DefaultValue=0x180 ; COB-ID`), as configparser-based tools read them. Compact
 // storage (CompactSubObj=N, with [XXXXValue] and [XXXXName]) is read for ARRAYs and RECORDs:
-// sub-index 0 holds N. Only the PDO records' values are read: outside the PDO ranges a value of no
-// form, a section or key given twice, or an ObjectType or CompactSubObj that is no number is passed
-// over; within them, and for [DeviceInfo]'s numbers, each is an error.
+// sub-index 0 holds N. Every object's sub-indices are read; a ParameterValue outside the PDO records
+// must have a DataType the program knows and read as it (see ReadSubIndices.h), while a
+// DefaultValue there is kept as text and read only where it reads. Outside the PDO ranges a
+// section or key given twice, or an ObjectType or CompactSubObj that is no number, is passed over;
+// within them, and for [DeviceInfo]'s numbers, each is an error.
 std::variant<DeviceFile, FileError> ReadDeviceFile(const std::string& path);
 // The same on a file's text, for tests; `path` only names it in errors.
 std::variant<DeviceFile, FileError> ParseDeviceFile(const std::string& text, const std::string& path);

@@ -8,6 +8,7 @@
 #include "cli/dcf/ObjectSections.h"
 #include "cli/dcf/PdoRange.h"
 #include "cli/dcf/PdoSubValue.h"
+#include "cli/dcf/ReadSubIndices.h"
 #include "cli/dcf/SubIndexSources.h"
 #include "cli/dcf/ValueForms.h"
 
@@ -119,8 +120,11 @@ std::variant<DeviceFile, FileError> ParseDeviceFile(const std::string& text, con
             const std::map<uint16_t, SubIndexSource> subs = SubIndicesOf(object, at.has_value());
             KeepNames(index, object, subs, at.has_value(), file.names);
             if (at) KeepPdoValues(index, *at, subs, given);
+            for (FileSubIndex& entry : ReadSubIndices(index, object, subs))
+                file.subIndices.emplace(entry.address, std::move(entry));
         }
         file.pdos = CheckedPdos(given);
+        file.sections = sections;
         return file;
     } catch (const LineError& error) {
         return FileError{path + ":" + std::to_string(error.line) + ": " + error.message};

@@ -16,18 +16,21 @@ constexpr uint64_t kArray = 0x8;
 constexpr uint64_t kRecord = 0x9;
 constexpr uint64_t kMaxCompactCount = 0xFE;  // the last sub-index there is
 
-const IniKey* GivenValue(const IniSection& section, bool strict) {
-    const IniKey* parameter = section.Find("parametervalue", strict);
-    if (parameter && !parameter->value.empty()) return parameter;
-    const IniKey* fallback = section.Find("defaultvalue", strict);
-    return fallback && !fallback->value.empty() ? fallback : nullptr;
+const IniKey* NonEmpty(const IniSection& section, std::string_view key, bool strict) {
+    const IniKey* found = section.Find(key, strict);
+    return found && !found->value.empty() ? found : nullptr;
 }
 
 SubIndexSource FromSection(const IniSection& section, bool strict) {
     SubIndexSource source;
     source.name = section.Find("parametername", strict);
-    source.value = GivenValue(section, strict);
     source.dataType = section.Find("datatype", strict);
+    source.parameterValue = NonEmpty(section, "parametervalue", strict);
+    source.defaultValue = NonEmpty(section, "defaultvalue", strict);
+    source.value = source.parameterValue ? source.parameterValue : source.defaultValue;
+    source.accessType = NonEmpty(section, "accesstype", strict);
+    source.lowLimit = NonEmpty(section, "lowlimit", strict);
+    source.highLimit = NonEmpty(section, "highlimit", strict);
     return source;
 }
 
@@ -92,7 +95,7 @@ void AddCompact(const ObjectSections& sections, uint16_t count, bool strict,
             if (!strict) continue;
             throw LineError{key.line, "[" + sections.values->name + "] gives sub-index " + key.name + " again"};
         }
-        if (!key.value.empty()) subs[*sub].value = &key;
+        if (!key.value.empty()) subs[*sub].value = subs[*sub].parameterValue = &key;
     }
 }
 

@@ -15,6 +15,13 @@ struct SubIndexSource {
     const IniKey* name = nullptr;      // ParameterName
     const IniKey* value = nullptr;     // ParameterValue, else DefaultValue; null when both are empty
     const IniKey* dataType = nullptr;  // DataType
+    // Each key by itself, null when it is missing or empty; a compact object's [XXXXValue] gives
+    // ParameterValue.
+    const IniKey* parameterValue = nullptr;
+    const IniKey* defaultValue = nullptr;
+    const IniKey* accessType = nullptr;
+    const IniKey* lowLimit = nullptr;
+    const IniKey* highLimit = nullptr;
     // Compact storage's sub-index 0, which no key gives: the number of sub-indices, from the line
     // of CompactSubObj.
     std::optional<uint64_t> implied;
