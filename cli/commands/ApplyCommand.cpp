@@ -22,7 +22,8 @@ CommandResult Run(const CommandContext& context, const ApplyOptions& options) {
     }
     if (plans.empty() || plans.front().Empty())
         return Error::Plain(ErrorKind::BadInput, "",
-                            options.file + ": nothing to apply: the file gives no PDO record a value");
+                            options.file + ": nothing to apply: the file gives no PDO record a value and no other "
+                                           "writable object a ParameterValue");
     if (auto missing = MissingExportsError(context.library, "apply")) return missing;
     if (auto missing = MissingExportsError(context.library, "apply", kValueExports)) return missing;
 

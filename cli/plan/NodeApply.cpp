@@ -87,30 +87,35 @@ std::optional<Error> ReadAll(Calls& calls, const std::vector<const PlannedValue*
         std::vector<uint8_t> bytes;
         if (const uint16_t s = calls.Upload(value->address, bytes, abortCode); s != status::kOk) {
             const bool lacks = abortCode == kNoObject || abortCode == kNoSubIndex;
-            Error error = Error::FromCall("read", s, abortCode,
-                                          (lacks ? "the node has no " : "") + Where(value->address, value->name) +
-                                              (lacks ? ", which the file configures" : " could not be read") +
-                                              "; nothing was written");
-            return error;
+            return Error::FromCall("read", s, abortCode,
+                                   (lacks ? "the node has no " : "") + Where(value->address, value->name) +
+                                       (lacks ? ", which the file configures" : " could not be read") +
+                                       "; nothing was written");
         }
         held[value->address] = std::move(bytes);
     }
     return std::nullopt;
 }
 
-// PDO record sub-indices compare as numbers, whatever size the device sends them in; every other
-// value by its bytes.
-bool Same(const PlannedValue& value, const std::vector<uint8_t>& held, bool inPdoRecord) {
-    if (inPdoRecord) return held.size() <= 8 && FromLittleEndian(held) == FromLittleEndian(value.bytes);
-    return held == value.bytes;
+// What the device sent, as a value of the type the file gives; bytes that are none as an
+// OCTET_STRING, which then differs from any value of the type.
+TypedValue AsHeld(const TypedValue& wanted, const std::vector<uint8_t>& bytes) {
+    auto decoded = TypedValue::Decode(wanted.Type(), bytes);
+    if (auto* value = std::get_if<TypedValue>(&decoded)) return *value;
+    return std::get<TypedValue>(TypedValue::Decode(DataType::OctetString, bytes));
 }
 
-std::optional<Change> Compare(const PlannedValue& value, const Held& held, bool inPdoRecord) {
-    Change change{value.address, value.name, value.dataType, std::nullopt, value.bytes, Done::No, value.writeOnly};
+bool Same(const TypedValue& wanted, const std::vector<uint8_t>& bytes) {
+    const TypedValue held = AsHeld(wanted, bytes);
+    return held.Type() == wanted.Type() && held == wanted;
+}
+
+std::optional<Change> Compare(const PlannedValue& value, const Held& held) {
+    Change change{value.address, value.name, std::nullopt, value.value, Done::No, value.writeOnly};
     if (value.writeOnly) return change;
     const std::vector<uint8_t>& device = held.at(value.address);
-    if (Same(value, device, inPdoRecord)) return std::nullopt;
-    change.from = device;
+    if (Same(value.value, device)) return std::nullopt;
+    change.from = AsHeld(value.value, device);
     return change;
 }
 
@@ -123,7 +128,7 @@ std::optional<Error> WriteObjects(Calls& calls, std::vector<Change>& objects) {
     for (Change& change : objects) {
         if (auto stop = calls.Begin("write")) return stop;
         uint32_t abortCode = 0;
-        if (const uint16_t s = calls.Download(change.address, change.to, abortCode); s != status::kOk) {
+        if (const uint16_t s = calls.Download(change.address, change.to.Bytes(), abortCode); s != status::kOk) {
             change.done = AfterRefusal(s);
             return Error::FromCall("write", s, abortCode, Where(change.address, change.name) + " could not be written");
         }
@@ -134,21 +139,11 @@ std::optional<Error> WriteObjects(Calls& calls, std::vector<Change>& objects) {
 
 // The record as step 2 read it, in the library's form, so that its procedure need not read it again.
 PdoRecord HeldRecord(const PlannedPdo& pdo, const Held& held) {
-    PdoRecord record;
-    for (const PlannedValue& sub : pdo.subs) {
-        const auto found = held.find(sub.address);
-        if (found == held.end()) continue;
-        const auto value = static_cast<uint32_t>(FromLittleEndian(found->second));
-        if (sub.address.index == pdo.pdo.CommunicationIndex()) {
-            record.communication[sub.address.sub] = value;
-        } else if (sub.address.sub == 0) {
-            record.entries = static_cast<uint8_t>(value);
-        } else {
-            if (record.mapping.size() < sub.address.sub) record.mapping.resize(sub.address.sub, 0);
-            record.mapping[sub.address.sub - 1u] = value;
-        }
-    }
-    return record;
+    std::vector<std::pair<ObjectAddress, uint64_t>> values;
+    for (const PlannedValue& sub : pdo.subs)
+        if (const auto found = held.find(sub.address); found != held.end())
+            values.emplace_back(sub.address, AsHeld(sub.value, found->second).Bits().value_or(0));
+    return RecordOf(pdo.pdo, values);
 }
 
 // After a write that may have left part of it behind, reads each change again to tell which the
@@ -164,10 +159,8 @@ std::string Learn(Calls& calls, std::vector<Change>& changes) {
             if (s == status::kBusUnavailable) break;
             continue;
         }
-        const PlannedValue wanted{change.address, change.name, change.dataType, change.to, false};
-        if (Same(wanted, bytes, true)) change.done = Done::Yes;
-        else if (change.from && Same({change.address, change.name, change.dataType, *change.from, false}, bytes, true))
-            change.done = Done::No;
+        if (Same(change.to, bytes)) change.done = Done::Yes;
+        else if (change.from && Same(*change.from, bytes)) change.done = Done::No;
     }
     return failure + "; read again, the node holds the changes marked done";
 }
@@ -209,8 +202,7 @@ std::optional<Error> ReadBack(Calls& calls, const std::vector<Change*>& written)
         uint32_t abortCode = 0;
         if (const uint16_t s = calls.Upload(change->address, bytes, abortCode); s != status::kOk)
             return Error::FromCall("read back", s, abortCode, Where(change->address, change->name) + " could not be read back");
-        const bool inPdoRecord = PdoRecordOf(change->address.index).has_value();
-        if (Same({change->address, change->name, change->dataType, change->to, false}, bytes, inPdoRecord)) continue;
+        if (Same(change->to, bytes)) continue;
         change->done = Done::No;
         if (!first)
             first = Error::Plain(ErrorKind::Device, "read back",
@@ -247,11 +239,11 @@ NodeOutcome ApplyToNode(const NodeJob& job, const NodePlan& plan) {
     if (auto error = ReadAll(calls, toRead, held)) return Failed(std::move(outcome), std::move(*error));
 
     for (const PlannedValue& value : plan.objects)
-        if (auto change = Compare(value, held, false)) outcome.objects.push_back(std::move(*change));
+        if (auto change = Compare(value, held)) outcome.objects.push_back(std::move(*change));
     for (const PlannedPdo& pdo : plan.pdos) {
         PdoChanges changes{pdo.pdo, {}};
         for (const PlannedValue& sub : pdo.subs)
-            if (auto change = Compare(sub, held, true)) changes.changes.push_back(std::move(*change));
+            if (auto change = Compare(sub, held)) changes.changes.push_back(std::move(*change));
         if (!changes.changes.empty()) outcome.pdos.push_back(std::move(changes));
     }
 

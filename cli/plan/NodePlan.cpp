@@ -1,28 +1,29 @@
 #include "cli/plan/NodePlan.h"
 
+#include "cli/base/Hex.h"
 #include "cli/dcf/PdoRange.h"
 
 namespace cli {
 
 namespace {
 
-constexpr uint16_t kUnsigned8 = 0x0005;
-constexpr uint16_t kUnsigned16 = 0x0006;
-constexpr uint16_t kUnsigned32 = 0x0007;
+constexpr uint16_t kStoreParameters = 0x1010;
+constexpr uint16_t kRestoreDefaults = 0x1011;
+constexpr uint16_t kFirstProgramObject = 0x1F50;
+constexpr uint16_t kLastProgramObject = 0x1F5F;
+constexpr uint8_t kDomainObject = 0x2;
 
 // CiA 301's types of a PDO record's sub-indices.
-uint16_t PdoSubType(PdoRecordKind record, uint8_t sub) {
-    if (sub == 0) return kUnsigned8;
-    if (record == PdoRecordKind::Mapping) return kUnsigned32;
+DataType PdoSubType(PdoRecordKind record, uint8_t sub) {
+    if (sub == 0) return DataType::Unsigned8;
+    if (record == PdoRecordKind::Mapping) return DataType::Unsigned32;
     switch (sub) {
-        case 1: return kUnsigned32;
+        case 1: return DataType::Unsigned32;
         case 3:
-        case 5: return kUnsigned16;
-        default: return kUnsigned8;
+        case 5: return DataType::Unsigned16;
+        default: return DataType::Unsigned8;
     }
 }
-
-size_t SizeOf(uint16_t dataType) { return dataType == kUnsigned32 ? 4 : dataType == kUnsigned16 ? 2 : 1; }
 
 std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
     const auto found = file.names.find(uint32_t{address.index} << 8 | address.sub);
@@ -30,36 +31,57 @@ std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
 }
 
 PlannedValue PdoSub(const dcf::DeviceFile& file, uint16_t index, PdoRecordKind record, uint8_t sub, uint32_t value) {
-    const uint16_t type = PdoSubType(record, sub);
     const ObjectAddress address{index, sub};
-    return PlannedValue{address, NameOf(file, address), type, LittleEndian(value, SizeOf(type)), false};
+    return PlannedValue{address, NameOf(file, address), TypedValue::OfInteger(PdoSubType(record, sub), value), false};
+}
+
+// Why a configured sub-index outside the PDO records is not applied; null when it is.
+unsigned SkippedCounts::*SkipReason(const dcf::FileSubIndex& sub) {
+    const uint16_t index = sub.address.index;
+    if (index == kStoreParameters || index == kRestoreDefaults) return &SkippedCounts::storeRestore;
+    if (index >= kFirstProgramObject && index <= kLastProgramObject) return &SkippedCounts::programDownload;
+    if (sub.objectType == kDomainObject || sub.dataType == DataType::Domain) return &SkippedCounts::domain;
+    if (sub.access && !IsWritable(*sub.access)) return &SkippedCounts::readOnly;
+    return nullptr;
+}
+
+void PlanObjects(const dcf::DeviceFile& file, uint8_t node, NodePlan& plan) {
+    for (const auto& [address, sub] : file.subIndices) {
+        if (PdoRecordOf(address.index) || !sub.parameterValue || sub.parameterValue->text.empty()) continue;
+        if (const auto reason = SkipReason(sub)) {
+            ++(plan.skipped.*reason);
+            continue;
+        }
+        if (!sub.configured) continue;  // the reader checked every value it did not read
+        auto value = sub.configured->For(node);
+        if (auto* error = std::get_if<std::string>(&value))
+            throw dcf::FileError{file.path + ":" + std::to_string(sub.parameterValue->line) + ": " +
+                                 Hex(address.index) + " sub-index " + std::to_string(address.sub) + " for node " +
+                                 std::to_string(node) + ": " + *error};
+        plan.objects.push_back(PlannedValue{address, sub.name, std::get<TypedValue>(std::move(value)),
+                                            sub.access == AccessType::WriteOnly});
+    }
 }
 
 }  // namespace
 
-std::vector<uint8_t> LittleEndian(uint64_t value, size_t size) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    return bytes;
-}
-
-uint64_t FromLittleEndian(const std::vector<uint8_t>& bytes) {
-    uint64_t value = 0;
-    for (size_t i = std::min<size_t>(bytes.size(), 8); i-- > 0;) value = value << 8 | bytes[i];
-    return value;
-}
-
 PdoRecord PlannedPdo::Wanted() const {
+    std::vector<std::pair<ObjectAddress, uint64_t>> values;
+    for (const PlannedValue& sub : subs) values.emplace_back(sub.address, sub.value.Bits().value_or(0));
+    return RecordOf(pdo, values);
+}
+
+PdoRecord RecordOf(const PdoAddress& pdo, const std::vector<std::pair<ObjectAddress, uint64_t>>& values) {
     PdoRecord record;
-    for (const PlannedValue& sub : subs) {
-        const uint32_t value = static_cast<uint32_t>(FromLittleEndian(sub.bytes));
-        if (sub.address.index == pdo.CommunicationIndex()) {
-            record.communication[sub.address.sub] = value;
-        } else if (sub.address.sub == 0) {
+    for (const auto& [address, bits] : values) {
+        const auto value = static_cast<uint32_t>(bits);
+        if (address.index == pdo.CommunicationIndex()) {
+            record.communication[address.sub] = value;
+        } else if (address.sub == 0) {
             record.entries = static_cast<uint8_t>(value);
         } else {
-            if (record.mapping.size() < sub.address.sub) record.mapping.resize(sub.address.sub, 0);
-            record.mapping[sub.address.sub - 1u] = value;
+            if (record.mapping.size() < address.sub) record.mapping.resize(address.sub, 0);
+            record.mapping[address.sub - 1u] = value;
         }
     }
     return record;
@@ -70,6 +92,11 @@ std::variant<NodePlan, dcf::FileError> PlanFor(const dcf::DeviceFile& file, uint
     if (auto* error = std::get_if<dcf::FileError>(&resolved)) return *error;
     NodePlan plan;
     plan.node = node;
+    try {
+        PlanObjects(file, node, plan);
+    } catch (const dcf::FileError& error) {
+        return error;
+    }
     for (const dcf::ResolvedPdo& pdo : std::get<std::vector<dcf::ResolvedPdo>>(resolved)) {
         PlannedPdo planned{{pdo.type == 0 ? PdoKind::Rx : PdoKind::Tx, pdo.number}, {}};
         const uint16_t communication = planned.pdo.CommunicationIndex();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,16 +10,16 @@
 #include "cli/base/ObjectAddress.h"
 #include "cli/base/PdoAddress.h"
 #include "cli/base/PdoRecord.h"
+#include "cli/base/TypedValue.h"
 #include "cli/dcf/DeviceFile.h"
 
 namespace cli {
 
-// One sub-index to be given a value: its encoded bytes, as the bus carries them.
+// One sub-index to be given a value.
 struct PlannedValue {
     ObjectAddress address;
-    std::string name;       // ParameterName; empty where the file names none
-    uint16_t dataType = 0;  // CiA 301's code, 0x0007 for UNSIGNED32
-    std::vector<uint8_t> bytes;
+    std::string name;  // ParameterName; empty where the file names none
+    TypedValue value;
     bool writeOnly = false;  // cannot be read: written always, never read back
 };
 
@@ -33,15 +32,13 @@ struct PlannedPdo {
     PdoRecord Wanted() const;
 };
 
-// Sub-indices the file gives values that are not applied, by reason; mapping records for the last.
+// Sub-indices the file gives a value that are not applied, by reason; mapping records for the last.
 struct SkippedCounts {
     unsigned readOnly = 0;            // AccessType ro or const
-    unsigned storeRestore = 0;        // 0x1010, 0x1011: commands, not settings
+    unsigned storeRestore = 0;        // 0x1010, 0x1011: commands, not settings (--store stores)
     unsigned domain = 0;              // DOMAIN objects
     unsigned programDownload = 0;     // 0x1F50 to 0x1F5F
-    unsigned multiplexedMapping = 0;  // mapping records the program cannot apply
-
-    unsigned Total() const { return readOnly + storeRestore + domain + programDownload + multiplexedMapping; }
+    unsigned multiplexedMapping = 0;  // mapping records of multiplexed PDOs
 };
 
 struct NodePlan {
@@ -53,11 +50,13 @@ struct NodePlan {
     bool Empty() const { return objects.empty() && pdos.empty(); }
 };
 
-// The little-endian bytes of an unsigned number of `size` bytes, and back.
-std::vector<uint8_t> LittleEndian(uint64_t value, size_t size);
-uint64_t FromLittleEndian(const std::vector<uint8_t>& bytes);
+// The record a list of a PDO's sub-index values makes, as the library takes it.
+PdoRecord RecordOf(const PdoAddress& pdo, const std::vector<std::pair<ObjectAddress, uint64_t>>& values);
 
-// The file's values for one node, checked (they fit their types, $NODEID added).
+// The file's values for one node, checked ($NODEID added, each fits its type). The PDO records
+// take ParameterValue, else DefaultValue; every other sub-index is applied only where it has a
+// ParameterValue, and not at all when it is read-only, 0x1010 or 0x1011, a DOMAIN, or one of
+// 0x1F50 to 0x1F5F (counted in `skipped`).
 std::variant<NodePlan, dcf::FileError> PlanFor(const dcf::DeviceFile& file, uint8_t node);
 
 }  // namespace cli

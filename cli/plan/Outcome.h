@@ -9,6 +9,7 @@
 #include "cli/base/Error.h"
 #include "cli/base/ObjectAddress.h"
 #include "cli/base/PdoAddress.h"
+#include "cli/base/TypedValue.h"
 #include "cli/plan/NodePlan.h"
 
 namespace cli {
@@ -24,9 +25,10 @@ enum class Done : uint8_t { Yes, No, Unknown };
 struct Change {
     ObjectAddress address;
     std::string name;
-    uint16_t dataType = 0;
-    std::optional<std::vector<uint8_t>> from;  // none for a write-only sub-index, which cannot be read
-    std::vector<uint8_t> to;
+    // What the device held, none for a write-only sub-index, which cannot be read. Bytes that are
+    // no value of the type are held as an OCTET_STRING.
+    std::optional<TypedValue> from;
+    TypedValue to;
     Done done = Done::No;
     bool writeOnly = false;
 };

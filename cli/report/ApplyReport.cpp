@@ -1,10 +1,11 @@
 #include "cli/report/ApplyReport.h"
 
+#include <variant>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/base/Hex.h"
 #include "cli/base/PdoAddress.h"
-#include "cli/report/ValueText.h"
 
 namespace cli {
 
@@ -17,6 +18,10 @@ bool ShownInHex(ObjectAddress address) {
     const auto at = PdoRecordOf(address.index);
     if (!at) return false;
     return at->record == PdoRecordKind::Mapping ? address.sub != 0 : address.sub == 1;
+}
+
+Json JsonOf(const TypedValue& value) {
+    return std::visit([](const auto& scalar) { return Json(scalar); }, value.Json());
 }
 
 std::string DoneText(const Change& change, bool dryRun) {
@@ -34,8 +39,8 @@ std::string ChangeText(const Change& c, bool dryRun) {
     std::string text = "  " + Hex(c.address.index) + " sub " + std::to_string(c.address.sub);
     if (!c.name.empty()) text += " " + c.name;
     text += ": ";
-    text += c.from ? ValueText(c.dataType, *c.from, hex) : std::string("(write-only)");
-    return text + " -> " + ValueText(c.dataType, c.to, hex) + DoneText(c, dryRun) + "\n";
+    text += c.from ? c.from->Text(hex) : std::string("(write-only)");
+    return text + " -> " + c.to.Text(hex) + DoneText(c, dryRun) + "\n";
 }
 
 struct SkipReason {
@@ -72,9 +77,9 @@ Json ChangeJson(const Change& c) {
     change["index"] = c.address.index;
     change["sub"] = c.address.sub;
     if (!c.name.empty()) change["name"] = c.name;
-    change["type"] = TypeName(c.dataType);
-    change["from"] = c.from ? ValueJson(c.dataType, *c.from) : Json(nullptr);
-    change["to"] = ValueJson(c.dataType, c.to);
+    change["type"] = NameOf(c.to.Type());
+    change["from"] = c.from ? JsonOf(*c.from) : Json(nullptr);
+    change["to"] = JsonOf(c.to);
     change["done"] = c.done == Done::Unknown ? Json(nullptr) : Json(c.done == Done::Yes);
     return change;
 }
