@@ -24,6 +24,13 @@ Json JsonOf(const TypedValue& value) {
     return std::visit([](const auto& scalar) { return Json(scalar); }, value.Json());
 }
 
+// Strings in quotes, so that an empty one and spaces at either end show.
+std::string Shown(const TypedValue& value, bool hex) {
+    const TypeKind kind = KindOf(value.Type());
+    const bool text = kind == TypeKind::VisibleString || kind == TypeKind::UnicodeString;
+    return text ? "\"" + value.Text() + "\"" : value.Text(hex);
+}
+
 std::string DoneText(const Change& change, bool dryRun) {
     if (dryRun) return change.writeOnly ? "  (write-only: always written)" : "";
     switch (change.done) {
@@ -39,8 +46,8 @@ std::string ChangeText(const Change& c, bool dryRun) {
     std::string text = "  " + Hex(c.address.index) + " sub " + std::to_string(c.address.sub);
     if (!c.name.empty()) text += " " + c.name;
     text += ": ";
-    text += c.from ? c.from->Text(hex) : std::string("(write-only)");
-    return text + " -> " + c.to.Text(hex) + DoneText(c, dryRun) + "\n";
+    text += c.from ? Shown(*c.from, hex) : std::string("(write-only)");
+    return text + " -> " + Shown(c.to, hex) + DoneText(c, dryRun) + "\n";
 }
 
 struct SkipReason {
