@@ -117,7 +117,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     app.add_option("--slot", slot, "the master module's slot, 0 to 7 (default 0)")->check(CLI::Range(0, 7));
     app.add_option("--rate", kbps, "the bit rate in kbit/s: 10, 20, 50, 125, 250, 500, 800 or 1000 (default 125)")
         ->check(CLI::IsMember({10u, 20u, 50u, 125u, 250u, 500u, 800u, 1000u}));
-    app.add_option("--timeout", timeout, "the SDO time-out in ms given to Add Node, 1 to 65535 (default 200)")
+    app.add_option("--timeout", timeout, "the SDO time-out in ms of every transfer, 1 to 65535 (default 200)")
         ->check(CLI::Range(1u, 65535u));
     app.add_flag("--json", common.json, "print one JSON document on standard output instead of text");
     app.add_flag("--quiet", common.quiet, "no progress line on a terminal");
@@ -126,12 +126,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     show->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
     show->add_option("--eds", showOptions.eds, "an EDS or DCF that names the mapped objects");
 
-    CLI::App* dump = app.add_subcommand("dump", "the node's PDO records as a DCF");
+    CLI::App* dump = app.add_subcommand("dump", "the node's PDO records as a DCF; with --eds, every object the EDS lists");
     dump->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
+    dump->add_option("--eds", dumpOptions.eds,
+                     "an EDS: read every object it lists and write the node's whole configuration as a DCF");
     dump->add_option("-o", dumpOptions.output, "write the DCF to this file instead of standard output");
 
     CLI::App* apply =
-        app.add_subcommand("apply", "give each node the PDO records that FILE holds, then read them back");
+        app.add_subcommand("apply", "give each node the configuration that FILE holds, then read it back");
     apply->add_option("FILE", applyOptions.file, "a DCF or an EDS (CiA 306)")->required();
     apply->add_option("NODES", nodeText, "5, 5-20 or 2,4,9-12: node IDs 1 to 127, each at most once")->required();
     apply->add_flag("--dry-run", applyOptions.dryRun, "read and compare only; send no write and no NMT");

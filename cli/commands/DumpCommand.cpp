@@ -1,12 +1,17 @@
 #include <filesystem>
+#include <variant>
+
+#include "cli/base/Hex.h"
 
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
 #include "cli/commands/WithMaster.h"
 #include "cli/files/Utf8Path.h"
 #include "cli/files/RegularFile.h"
+#include "cli/plan/ObjectDumpReading.h"
 #include "cli/plan/DumpReading.h"
 #include "cli/report/DumpReport.h"
+#include "cli/report/ObjectDumpReport.h"
 
 namespace cli {
 
@@ -37,6 +42,43 @@ std::optional<Error> WriteOutput(const std::string& output, const std::string& t
     return std::nullopt;
 }
 
+// dump --eds: every object the EDS lists.
+CommandResult DumpObjects(const CommandContext& context, const DumpOptions& options, const std::string& fileName) {
+    auto read = dcf::ReadDeviceFile(options.eds);
+    if (auto* error = std::get_if<dcf::FileError>(&read)) return Error::Plain(ErrorKind::BadInput, "", error->text);
+    const dcf::DeviceFile& eds = std::get<dcf::DeviceFile>(read);
+    if (auto missing = MissingExportsError(context.library, "dump", kValueExports)) return missing;
+    const BusSettings& bus = context.common.bus;
+    const ObjectDumpReading reading = WithMaster<ObjectDumpReading>(context.library, bus, true, options.node, [&] {
+        return ReadObjectsForDump(context.library, context.console, bus, options.node, eds);
+    });
+    if (reading.error) {
+        if (reading.error->kind != ErrorKind::Interrupted && context.common.json)
+            context.console.Out(ObjectDumpJson(reading, eds));
+        return reading.error;
+    }
+    for (const Unread& unread : reading.unread)
+        context.console.Err("orvandel-cli: " + Hex(unread.address.index) + " sub-index " +
+                            std::to_string(unread.address.sub) + (unread.name.empty() ? "" : " (" + unread.name + ")") +
+                            " not read, left without a ParameterValue: " + unread.why + "\n");
+    if (reading.values.empty())
+        return Error::Plain(ErrorKind::Device, "read",
+                            "node " + std::to_string(options.node) + " gave none of the values " + options.eds +
+                                " lists; nothing was written");
+    if (!reading.unread.empty())
+        context.console.Err("orvandel-cli: node " + std::to_string(options.node) + ": " +
+                            std::to_string(reading.values.size()) + " values read, " +
+                            std::to_string(reading.unread.size()) + " not\n");
+    const std::string text = context.common.json
+                                 ? ObjectDumpJson(reading, eds)
+                                 : ObjectDumpDcf(reading, eds, {bus.kbps, "orvandel-cli " + context.version, fileName});
+    if (options.output.empty()) {
+        context.console.Out(text);
+        return std::nullopt;
+    }
+    return WriteOutput(options.output, text);
+}
+
 }  // namespace
 
 CommandResult Run(const CommandContext& context, const DumpOptions& options) {
@@ -45,6 +87,7 @@ CommandResult Run(const CommandContext& context, const DumpOptions& options) {
         if (auto bad = CheckOutput(options.output)) return bad;
         fileName = options.output.substr(options.output.find_last_of("/\\") + 1);  // npos + 1 is 0: the whole name
     }
+    if (!options.eds.empty()) return DumpObjects(context, options, fileName);
     if (auto missing = MissingExportsError(context.library, "dump")) return missing;
     if (auto missing = MissingExportsError(context.library, "dump", kValueExports)) return missing;
     const BusSettings& bus = context.common.bus;
