@@ -28,8 +28,11 @@ std::string FileValue(const dcf::FileSubIndex& sub, const TypedValue& value, uin
         const auto preset = sub.preset->For(node);
         if (const auto* taken = std::get_if<TypedValue>(&preset); taken && *taken == value) return sub.defaultValue->text;
     }
+    // Hexadecimal where the EDS writes the default so, and for mapping entries.
     const bool mappingEntry = pdo && pdo->record == PdoRecordKind::Mapping && sub.address.sub != 0;
-    return value.FileForm(mappingEntry);
+    const bool hexDefault = sub.defaultValue && sub.defaultValue->text.size() > 1 && sub.defaultValue->text[0] == '0' &&
+                            (sub.defaultValue->text[1] == 'x' || sub.defaultValue->text[1] == 'X');
+    return value.FileForm(mappingEntry || hexDefault);
 }
 
 void Key(std::string& out, const std::string& name, const std::string& value) {
