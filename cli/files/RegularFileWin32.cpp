@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 
-#include "cli/files/Utf8Path.h"
 #include "cli/files/RegularFile.h"
 
 namespace cli::files {
@@ -32,8 +32,10 @@ private:
     HANDLE handle_;
 };
 
+// The path is UTF-8, as the program's arguments are; a plain string would be read in the ANSI code page.
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-    return CreateFileW(PathFromUtf8(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::filesystem::path wide(std::u8string(path.begin(), path.end()));
+    return CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 Fault OpenFault(DWORD error) {

@@ -15,7 +15,12 @@ constexpr uint32_t kBitRates[] = {10'000, 20'000, 50'000, 125'000, 250'000, 500'
 }  // namespace
 
 sim::SimulatedBus& Slot::Simulated() {
-    if (!simulated_) simulated_ = std::make_unique<sim::SimulatedBus>();
+    if (!simulated_) {
+        simulated_ = std::make_unique<sim::SimulatedBus>();
+        // What the devices stored outlives the process, as on a real machine.
+        if (auto files = sim::StoredFiles::ForSlot(number_, config::ConfigEnvironment::Process()))
+            simulated_->KeepStoredIn(std::move(*files));
+    }
     return *simulated_;
 }
 

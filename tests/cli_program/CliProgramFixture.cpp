@@ -18,8 +18,9 @@ ProgramRun CliProgramTest::Run(const std::string& bus, const std::vector<std::st
     call.program = CLI_PROGRAM;
     call.args = args;
     const std::string home = folder.string();
-    // Linux's and Windows's configuration folders alike, and no traffic log.
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME", "APPDATA", "PROGRAMDATA"}) call.environment[name] = home;
+    // Linux's and Windows's configuration and state folders alike, and no traffic log.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME", "APPDATA", "LOCALAPPDATA", "PROGRAMDATA"})
+        call.environment[name] = home;
     call.environment["HALBRIK_LOG"] = std::nullopt;
     call.environment["HALBRIK_SLOT0"] = bus;
     call.interruption = interruption;

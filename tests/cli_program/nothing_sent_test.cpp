@@ -39,6 +39,21 @@ const BadInput kBadInputs[] = {
     {"no nodes", {"apply", "{example}"}, nullptr, "NODES is required"},
     {"slot 8", {"--slot", "8", "show", "1"}, nullptr, "--slot"},
     {"no subcommand", {}, nullptr, ""},
+    // The type CiA 301 gives a PDO sub-index, whatever DataType the file gives it.
+    {"transmission type past UNSIGNED8 by its DataType",
+     {"apply", "{file}", "1"},
+     "[1800sub2]\nDataType=0x0007\nParameterValue=300\n",
+     "case.dcf:3: 0x1800 sub-index 2: ParameterValue \"300\" does not fit in 1 byte"},
+    {"event timer past UNSIGNED16 by its DataType",
+     {"--json", "apply", "--dry-run", "{file}", "1"},
+     "[1800sub5]\nDataType=0x0007\nParameterValue=0x10000\n",
+     "case.dcf:3: 0x1800 sub-index 5"},
+    // A flag takes no value, whatever CLI11 would make of it.
+    {"--dry-run=false", {"apply", "--dry-run=false", "{example}", "1"}, nullptr, "--dry-run takes no value"},
+    {"--store=0", {"apply", "{example}", "1", "--store=0"}, nullptr, "--store takes no value"},
+    {"--json=", {"--json=", "apply", "{example}", "1"}, nullptr, "--json takes no value"},
+    {"a file name that begins with -", {"apply", "-leading.dcf", "1"}, nullptr, "-leading.dcf: no such option"},
+    {"an option after --", {"apply", "{example}", "1", "--", "--json"}, nullptr, "unexpected argument --json"},
 };
 
 class NothingSent : public CliProgramTest {};

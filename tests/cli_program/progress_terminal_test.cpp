@@ -39,7 +39,8 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HALBRIK_", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("HOME=", 0) != 0)
+        if (entry.rfind("HALBRIK_", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("HOME=", 0) != 0 &&
+            entry.rfind("XDG_STATE_HOME=", 0) != 0)
             environment.push_back(entry);
     }
     environment.emplace_back("HALBRIK_SLOT0=sim");

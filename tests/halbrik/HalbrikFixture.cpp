@@ -2,6 +2,24 @@
 
 #include <cstdio>
 
+#include "support/TestSystem.h"
+
+HalbrikFixture::HalbrikFixture() : stateFolder(NewTempFolder("halbrik-state")) {
+    SetVariable("XDG_STATE_HOME", stateFolder.string());
+    SetVariable("LOCALAPPDATA", stateFolder.string());
+    halbrik::ResetSimulation();
+}
+
+HalbrikFixture::~HalbrikFixture() {
+    halbrik::ResetSimulation();
+    std::error_code ignored;
+    std::filesystem::remove_all(stateFolder, ignored);
+}
+
+std::filesystem::path HalbrikFixture::StoredFile(uint8_t node, uint8_t slot) const {
+    return stateFolder / "orvandel" / "sim" / ("slot" + std::to_string(slot) + "-node" + std::to_string(node) + ".stored");
+}
+
 namespace {
 
 std::string Hex(uint32_t value) {

@@ -1,8 +1,10 @@
-// The simulated library through its C interface, put back to its start before every test.
+// The simulated library through its C interface, put back to its start before every test, with
+// a state folder of the test's own: what the devices store stays in it and goes with it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,13 @@
 
 class HalbrikFixture : public ::testing::Test {
 protected:
-    HalbrikFixture() { halbrik::ResetSimulation(); }
-    ~HalbrikFixture() override { halbrik::ResetSimulation(); }
+    HalbrikFixture();
+    ~HalbrikFixture() override;
+
+    // Where slot `slot`'s simulated node keeps what it stored.
+    std::filesystem::path StoredFile(uint8_t node, uint8_t slot = 0) const;
+
+    const std::filesystem::path stateFolder;
 
     // Slot 0 running at 10 kbit/s with `node` added.
     static void StartWithNode(uint8_t node) {

@@ -18,7 +18,7 @@ if(TREE STREQUAL "halbrik")
     "config:file"
     "sdo:can"
     "master:objects,sdo"
-    "sim:objects,sdo,can"
+    "sim:objects,sdo,can,config,file"
     "bus:can,config")
 else()
   set(public "")

@@ -12,6 +12,13 @@ std::optional<std::string> ConfigEnvironment::UserFile() const {
     return std::nullopt;
 }
 
+std::optional<std::string> ConfigEnvironment::StateFolder() const {
+    if (const auto xdg = variable("XDG_STATE_HOME"); xdg && !xdg->empty() && xdg->front() == '/') return *xdg;
+    if (const auto home = variable("HOME"); home && !home->empty() && home->front() == '/')
+        return *home + "/.local/state";
+    return std::nullopt;
+}
+
 ConfigEnvironment ConfigEnvironment::Process() {
     ConfigEnvironment environment;
     environment.variable = [](const std::string& name) -> std::optional<std::string> {

@@ -17,6 +17,10 @@ struct ConfigEnvironment {
     // ~/.config/halbrik; on Windows %APPDATA%\halbrik. Nothing when they are not set.
     std::optional<std::string> UserFile() const;
 
+    // The folder where the user's programs keep state across runs: on Linux $XDG_STATE_HOME, else
+    // ~/.local/state; on Windows %LOCALAPPDATA%. Nothing when the variables give no absolute path.
+    std::optional<std::string> StateFolder() const;
+
     // The process's own environment, and /etc/halbrik/slots.conf on Linux or
     // %PROGRAMDATA%\halbrik\slots.conf on Windows.
     static ConfigEnvironment Process();

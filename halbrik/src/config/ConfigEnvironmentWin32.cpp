@@ -24,17 +24,25 @@ std::optional<std::string> ProcessVariable(const std::string& name) {
 
 // A folder the variable names, as an absolute path: a relative one would depend on the program's
 // working folder.
-std::optional<std::string> FolderIn(const std::optional<std::string>& folder) {
+std::optional<std::string> AbsoluteFolder(const std::optional<std::string>& folder) {
     if (!folder || folder->size() < 3) return std::nullopt;
     const bool drive = (*folder)[1] == ':' && ((*folder)[2] == '\\' || (*folder)[2] == '/');
     const bool share = (*folder)[0] == '\\' && (*folder)[1] == '\\';
     if (!drive && !share) return std::nullopt;
-    return *folder + "\\halbrik\\slots.conf";
+    return folder;
+}
+
+std::optional<std::string> FolderIn(const std::optional<std::string>& folder) {
+    const auto absolute = AbsoluteFolder(folder);
+    if (!absolute) return std::nullopt;
+    return *absolute + "\\halbrik\\slots.conf";
 }
 
 }  // namespace
 
 std::optional<std::string> ConfigEnvironment::UserFile() const { return FolderIn(variable("APPDATA")); }
+
+std::optional<std::string> ConfigEnvironment::StateFolder() const { return AbsoluteFolder(variable("LOCALAPPDATA")); }
 
 ConfigEnvironment ConfigEnvironment::Process() {
     ConfigEnvironment environment;

@@ -76,6 +76,65 @@ ReadFile ReadRegularFile(const std::string& path, size_t limit) {
     }
 }
 
+namespace {
+
+// Every folder on the way to `path`'s own, each made when missing.
+bool MakeFoldersFor(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    const size_t last = path.rfind('/');
+    struct stat status {};
+    return last != std::string::npos && last > 0 && stat(path.substr(0, last).c_str(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
+}
+
+// Nothing at the path, or a regular file: the only things a state file may replace.
+bool FreeOrRegular(const std::string& path, bool& exists) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        exists = false;
+        return errno == ENOENT;
+    }
+    exists = true;
+    return S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+bool ReplaceRegularFile(const std::string& path, const std::string& text) {
+    bool exists = false;
+    if (!MakeFoldersFor(path) || !FreeOrRegular(path, exists)) return false;
+    const std::string fresh = path + ".new";
+    bool freshExists = false;
+    if (!FreeOrRegular(fresh, freshExists)) return false;
+    {
+        const Descriptor file{open(fresh.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600)};
+        if (file.fd < 0 || !IsRegular(file.fd)) return false;
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t written = WriteWithoutSigpipe(file.fd, text.data() + done, text.size() - done);
+            if (written <= 0) {
+                unlink(fresh.c_str());
+                return false;
+            }
+            done += static_cast<size_t>(written);
+        }
+    }
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RemoveRegularFile(const std::string& path) {
+    bool exists = false;
+    if (!FreeOrRegular(path, exists)) return false;
+    return !exists || unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 AppendFile::AppendFile(const std::string& path) {
     // O_NONBLOCK: a FIFO with no reader fails at once rather than hanging; O_NOFOLLOW: a link
     // planted at the path does not lead the log into another file.

@@ -1,4 +1,5 @@
-// The library's only file calls: a settings file read whole and a log appended to, each accepted
+// The library's only file calls: a settings file read whole, a log appended to and a state file
+// replaced whole, each accepted
 // only as a regular file, so that a FIFO, a device, a directory or a planted link can neither
 // hang nor fool the library. RegularFile.cpp has POSIX's calls, RegularFileWin32.cpp Windows'.
 #pragma once
@@ -23,6 +24,13 @@ struct ReadFile {
 // Reads a regular file of at most `limit` bytes; the check is made on the opened file, so it
 // cannot be swapped between the check and the read.
 ReadFile ReadRegularFile(const std::string& path, size_t limit);
+
+// Puts `text` whole in the regular file at `path`, making the folders that lead to it (the user's
+// own, on POSIX): the text goes to a new file beside it, which then takes the name, so that a
+// reader never sees half of it. A link, FIFO, device or folder at the path is left alone: false.
+bool ReplaceRegularFile(const std::string& path, const std::string& text);
+// Removes the regular file at `path` (not a link, FIFO, device or folder); true when none is left.
+bool RemoveRegularFile(const std::string& path);
 
 // An append-only handle on a regular file, created 0640 when missing; a link as the file's own
 // name, a FIFO, a device or a folder is refused. Closed when it goes.

@@ -106,8 +106,10 @@ AccessResult SdoClient::Await(const Transfer& t, Expect expect, can::CanFrame& r
             return Result(Outcome::Ok);
         }
         // The node answers this transfer out of turn (a block transfer, the other direction, the
-        // wrong phase): waiting on would only run out the time-out.
-        if (names) return Fail(t, Outcome::ProtocolError, kBadCommand);
+        // wrong phase): waiting on would only run out the time-out. A segment answer of the other
+        // direction names no object, but the node has no other segmented transfer under way.
+        const bool segmentAnswer = command == Command::Segment || command == Command::DownloadInitiate;
+        if (names || (!initiate && segmentAnswer)) return Fail(t, Outcome::ProtocolError, kBadCommand);
     }
 }
 

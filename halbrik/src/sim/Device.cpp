@@ -127,25 +127,28 @@ bool Device::LoadPdos(PdoType type, const std::vector<PdoParameters>& defaults, 
              WriteCommunication(pdo, type, kSubCobId, cobId) == sdo::kOk;
         if (!ok) return false;
     }
-    // An entry for a PDO the device does not have, or a sub-index it does not store.
+    // Every entry of this kind's records names a PDO the device has and a sub-index it stores.
+    const uint16_t firstCommunication = CommunicationIndex(type, 0);
+    const uint16_t firstMapping = MappingIndex(type, 0);
+    const auto stores = [](uint8_t sub) {
+        return std::find(std::begin(kStoredCommunication), std::end(kStoredCommunication), sub) !=
+               std::end(kStoredCommunication);
+    };
     for (const auto& [address, value] : entries) {
         const auto [index, sub] = address;
-        const bool isCommunication = index >= CommunicationIndex(type, 0) && index < CommunicationIndex(type, 0) + pdos.size();
-        const bool isMapping = index >= MappingIndex(type, 0) && index < MappingIndex(type, 0) + pdos.size();
-        const bool ofKind = index >= CommunicationIndex(type, 0) && index < CommunicationIndex(type, 0) + kPdoRecordsPerKind;
-        const bool ofMappingKind = index >= MappingIndex(type, 0) && index < MappingIndex(type, 0) + kPdoRecordsPerKind;
-        if (isCommunication && std::find(std::begin(kStoredCommunication), std::end(kStoredCommunication), sub) ==
-                                   std::end(kStoredCommunication))
-            return false;
-        if (isMapping && sub > kMaxMappingEntries) return false;
-        if ((ofKind && !isCommunication) || (ofMappingKind && !isMapping)) return false;
+        if (index >= firstCommunication && index < firstCommunication + kPdoRecordsPerKind) {
+            if (size_t{index} - firstCommunication >= pdos.size() || !stores(sub)) return false;
+        } else if (index >= firstMapping && index < firstMapping + kPdoRecordsPerKind) {
+            if (size_t{index} - firstMapping >= pdos.size() || sub > kMaxMappingEntries) return false;
+        }
     }
     return true;
 }
 
 bool Device::LoadStored(const StoredEntries& entries) {
     std::vector<PdoParameters> rx, tx;
-    if (!LoadPdos(PdoType::Rx, defaultRx_, entries, rx) || !LoadPdos(PdoType::Tx, defaultTx_, entries, tx)) return false;
+    if (!LoadPdos(PdoType::Rx, defaultRx_, entries, rx) || !LoadPdos(PdoType::Tx, defaultTx_, entries, tx))
+        return false;
     std::vector<std::vector<uint8_t>> values;
     for (const ParameterObject& object : profile_.parameters) values.push_back(DefaultOf(object, profile_.nodeId));
     for (const auto& [address, value] : entries) {

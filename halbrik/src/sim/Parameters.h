@@ -10,7 +10,16 @@
 
 namespace halbrik {
 
-enum class ValueType : uint8_t { Unsigned8, Unsigned16, Unsigned32, Unsigned64, Integer16, Real32, VisibleString, OctetString };
+enum class ValueType : uint8_t {
+    Unsigned8,
+    Unsigned16,
+    Unsigned32,
+    Unsigned64,
+    Integer16,
+    Real32,
+    VisibleString,
+    OctetString,
+};
 
 struct ParameterObject {
     uint16_t index;

@@ -20,4 +20,20 @@ SimulatedBus::SimulatedBus(std::vector<DeviceProfile> profiles) {
     }
 }
 
+void SimulatedBus::KeepStoredIn(StoredFiles files) {
+    files_ = std::move(files);
+    for (const auto& device : devices_) {
+        const uint8_t node = device->NodeId();
+        if (const auto stored = files_->Load(node); stored && !device->LoadStored(*stored))
+            files_->Refused(node, "a value the device does not take, or an object it does not store");
+        device->OnStore([this, node](const StoredEntries* entries) {
+            if (entries != nullptr) {
+                files_->Keep(node, *entries);
+            } else {
+                files_->Forget(node);
+            }
+        });
+    }
+}
+
 }  // namespace halbrik::sim

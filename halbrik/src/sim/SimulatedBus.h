@@ -1,12 +1,15 @@
 // One slot's simulated CAN bus: a virtual bus with the standard devices (or the ones given) on it,
 // each answering SDO requests to its node ID and taking the NMT commands that reach it. The
-// devices keep their configuration, stored and present, for as long as the bus lives.
+// devices keep their configuration, stored and present, for as long as the bus lives, and what
+// they stored across runs when given files to keep it in.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Device.h"
+#include "StoredFiles.h"
 #include "can/VirtualBus.h"
 #include "sdo/SdoServer.h"
 
@@ -20,6 +23,10 @@ public:
     SimulatedBus(const SimulatedBus&) = delete;
     SimulatedBus& operator=(const SimulatedBus&) = delete;
 
+    // From now on, what each device stores is kept in `files`; each takes what its file holds,
+    // when the file is readable and every value in it passes the device's checks.
+    void KeepStoredIn(StoredFiles files);
+
     can::VirtualBus& Bus() { return bus_; }
     const std::vector<std::unique_ptr<Device>>& Devices() const { return devices_; }
 
@@ -27,6 +34,7 @@ private:
     can::VirtualBus bus_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::vector<std::unique_ptr<sdo::SdoServer>> servers_;
+    std::optional<StoredFiles> files_;
 };
 
 }  // namespace halbrik::sim
