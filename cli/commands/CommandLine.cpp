@@ -15,13 +15,17 @@ namespace cli {
 namespace {
 
 constexpr const char* kFooter = R"(Exit status:
-  0    every node holds what the file asks, read back (with --dry-run: every difference printed)
-  1    at least one node failed or does not hold it, or the bus could not be opened
+  0    every node holds what the file asks, read back (with --dry-run: every difference printed);
+       read: the value was read; write: the node holds the value
+  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened
   2    bad usage, a bad file, or a library without what the command needs; nothing was sent
   130  interrupted by Ctrl-C or SIGTERM; the call under way finished, nothing more was written
 
 The slot's bus comes from the library's settings (HALBRIK_SLOT<n>, slots.conf), as for the dialog.
 See orvandel-cli(1) for the JSON keys and an example.)";
+
+constexpr const char* kTypes =
+    "the type: b, i8 .. i64, u8 .. u64, x8 .. x64 (unsigned, shown in hexadecimal), r32, r64, vs, os, us or d";
 
 CommandLine Text(int exitStatus, std::string text) {
     CommandLine result;
@@ -102,6 +106,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     ShowOptions showOptions;
     DumpOptions dumpOptions;
     ApplyOptions applyOptions;
+    ReadOptions readOptions;
+    WriteOptions writeOptions;
     std::string nodeText;
     int slot = 0;
     unsigned kbps = 125;
@@ -144,8 +150,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     apply->add_flag("--ignore-identity", applyOptions.ignoreIdentity,
                     "skip the check of the file's vendor and product numbers against 0x1018");
 
+    CLI::App* read = app.add_subcommand("read", "one sub-index of a node: its bytes, or its value as a type");
+    read->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
+    read->add_option("INDEX[:SUB]", readOptions.address, "in hexadecimal: 1017, 0x1017, 1018:2; SUB 0 when left out")
+        ->required();
+    CLI::Option* readType = read->add_option("--type", readOptions.type, std::string(kTypes) + "; without a type, the bytes");
+    read->add_option("--eds", readOptions.eds, "an EDS or DCF that gives the type and names the object")->excludes(readType);
+
+    CLI::App* write = app.add_subcommand("write", "give one sub-index of a node a value, then read it back");
+    write->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
+    write->add_option("INDEX:SUB", writeOptions.address, "in hexadecimal: 1017:0, 0x2000:1; SUB 0 when left out")
+        ->required();
+    write->add_option("VALUE", writeOptions.value,
+                      "as a device file writes it: 500, 0x1F4, -3, 1.5, text; os and d as hexadecimal bytes")
+        ->required();
+    CLI::Option* writeType = write->add_option("--type", writeOptions.type, kTypes);
+    write->add_option("--eds", writeOptions.eds, "an EDS or DCF that gives the type")->excludes(writeType);
+
     if (const std::optional<std::string> problem =
-            WordsProblem(args, {&app, show, dump, apply}, {{"show", 1}, {"dump", 1}, {"apply", 2}}))
+            WordsProblem(args, {&app, show, dump, apply, read, write},
+                         {{"show", 1}, {"dump", 1}, {"apply", 2}, {"read", 2}, {"write", 3}}))
         return Usage(*problem);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -180,6 +204,12 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
         if (dumpOptions.output.empty() && dump->count("-o") > 0) return Usage("-o needs a file name");
         dumpOptions.node = ids.front();
         result.command = dumpOptions;
+    } else if (read->parsed()) {
+        readOptions.node = ids.front();
+        result.command = readOptions;
+    } else if (write->parsed()) {
+        writeOptions.node = ids.front();
+        result.command = writeOptions;
     } else {
         showOptions.node = ids.front();
         result.command = showOptions;

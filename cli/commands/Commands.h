@@ -26,5 +26,7 @@ using CommandResult = std::optional<Error>;
 CommandResult Run(const CommandContext& context, const ShowOptions& options);
 CommandResult Run(const CommandContext& context, const DumpOptions& options);
 CommandResult Run(const CommandContext& context, const ApplyOptions& options);
+CommandResult Run(const CommandContext& context, const ReadOptions& options);
+CommandResult Run(const CommandContext& context, const WriteOptions& options);
 
 }  // namespace cli

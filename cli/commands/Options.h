@@ -27,6 +27,17 @@ struct DumpOptions {
     std::string eds;     // --eds: every object the EDS lists; empty for the PDO records alone
 };
 
-using CommandOptions = std::variant<ShowOptions, DumpOptions, ApplyOptions>;
+// read's and write's arguments as given; the command checks them before the master starts.
+struct ObjectOptions {
+    uint8_t node = 0;
+    std::string address;  // INDEX[:SUB]
+    std::string value;    // write's VALUE
+    std::string type;     // --type
+    std::string eds;      // --eds: gives the type and the name
+};
+struct ReadOptions : ObjectOptions {};
+struct WriteOptions : ObjectOptions {};
+
+using CommandOptions = std::variant<ShowOptions, DumpOptions, ApplyOptions, ReadOptions, WriteOptions>;
 
 }  // namespace cli

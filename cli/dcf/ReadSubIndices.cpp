@@ -21,12 +21,13 @@ std::optional<FileKey> KeyOf(const IniKey* key) {
 
 std::string Quoted(const IniKey& key) { return key.spelled + "=" + key.value; }
 
-// CiA 301's types of a PDO record's sub-indices.
-DataType PdoSubType(PdoRecordKind kind, uint16_t sub) {
+// CiA 301's types of a PDO record's sub-indices, by the PDO table's sizes; none for a reserved one.
+std::optional<DataType> PdoSubType(PdoRecordKind kind, uint16_t sub) {
     switch (StandardSizeOf(kind, sub)) {
     case 1: return DataType::Unsigned8;
     case 2: return DataType::Unsigned16;
-    default: return DataType::Unsigned32;
+    case 4: return DataType::Unsigned32;
+    default: return std::nullopt;
     }
 }
 
@@ -105,7 +106,7 @@ std::vector<FileSubIndex> ReadSubIndices(uint16_t index, const ObjectSections& s
         if (pdo && sub <= LastSubIndexOf(pdo->kind)) {
             // The PDO reading has checked these values in its own terms.
             entry.dataType = PdoSubType(pdo->kind, sub);
-            if (entry.parameterValue) entry.configured = Read(*entry.dataType, *entry.parameterValue);
+            if (entry.dataType && entry.parameterValue) entry.configured = Read(*entry.dataType, *entry.parameterValue);
         } else if (source.parameterValue) {
             CheckConfigured(entry, source);
         }

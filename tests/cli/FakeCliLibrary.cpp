@@ -139,8 +139,12 @@ uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
 }
 
 std::vector<std::string> FakeCliLibrary::MissingExports() const {
-    if (!lacksExports) return {};
-    return {"HalbrikReadPdoRecord", "HalbrikNmt"};
+    std::vector<std::string> missing;
+    if (lacksExports) missing = {"HalbrikReadPdoRecord", "HalbrikNmt"};
+    if (lacksValueExports)
+        missing.insert(missing.end(),
+                       {"HalbrikSetSdoTimeout", "HalbrikUpload", "HalbrikDownload", "HalbrikWritePdoRecordHeld"});
+    return missing;
 }
 
 uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,

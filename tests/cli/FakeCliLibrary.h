@@ -57,7 +57,8 @@ public:
     // failed with 27 or 29 still leaves the record changed, as the node may hold it.
     std::function<uint16_t(const std::string&)> fault;
     uint16_t initStatus = 0;
-    bool lacksExports = false;
+    bool lacksExports = false;       // lacks the record exports
+    bool lacksValueExports = false;  // lacks upload, download, the SDO time-out and the held write
 
     uint16_t InitMaster(uint8_t slot, uint8_t baudCode) override;
     uint16_t ShutdownMaster(uint8_t slot) override;

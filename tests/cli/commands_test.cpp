@@ -20,6 +20,12 @@ TEST_F(CommandsTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_THAT(console.out, HasSubstr("apply"));
     EXPECT_THAT(console.out, HasSubstr("130"));
+    EXPECT_THAT(console.out, HasSubstr("\n  read "));
+    EXPECT_THAT(console.out, HasSubstr("\n  write "));
+    console.out.clear();
+    EXPECT_EQ(Run({"write", "--help"}), 0);
+    EXPECT_THAT(console.out, HasSubstr("INDEX:SUB"));
+    EXPECT_THAT(console.out, HasSubstr("x8 .. x64"));
     console.out.clear();
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(console.out, "orvandel-cli 1.0.0.1\n");

@@ -54,6 +54,13 @@ const BadInput kBadInputs[] = {
     {"--json=", {"--json=", "apply", "{example}", "1"}, nullptr, "--json takes no value"},
     {"a file name that begins with -", {"apply", "-leading.dcf", "1"}, nullptr, "-leading.dcf: no such option"},
     {"an option after --", {"apply", "{example}", "1", "--", "--json"}, nullptr, "unexpected argument --json"},
+    {"index too long to read", {"read", "1", "10170"}, nullptr, "INDEX \"10170\" is not an index"},
+    {"sub-index too large to write", {"write", "1", "2103:100", "x", "--type", "vs"}, nullptr, "SUB in \"2103:100\""},
+    {"unknown type", {"read", "1", "1017", "--type", "u12"}, nullptr, "--type u12: not a type"},
+    {"value too large", {"write", "1", "1017", "65536", "--type", "u16"}, nullptr, "does not fit in UNSIGNED16"},
+    {"no type to write", {"write", "1", "1017", "5"}, nullptr, "write needs the value's type"},
+    {"node 0 to read", {"read", "0", "1017"}, nullptr, "node IDs are 1 to 127, not \"0\""},
+    {"node 128 to write", {"write", "128", "1017", "5", "--type", "u16"}, nullptr, "node IDs are 1 to 127"},
 };
 
 class NothingSent : public CliProgramTest {};
