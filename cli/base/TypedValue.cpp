@@ -13,7 +13,14 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -328,7 +335,7 @@ std::string TypedValue::Text(bool hexadecimal) const {
         }
         if (KindOf(type_) == TypeKind::Signed) {
             const uint64_t sign = uint64_t{1} << (8 * bytes_.size() - 1);
-            if (bits & sign) return "-" + std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size())));
+            if (bits & sign) return std::string(1, '-').append(std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size()))));
         }
         return std::to_string(bits);
     }

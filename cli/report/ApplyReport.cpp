@@ -28,7 +28,7 @@ Json JsonOf(const TypedValue& value) {
 std::string Shown(const TypedValue& value, bool hex) {
     const TypeKind kind = KindOf(value.Type());
     const bool text = kind == TypeKind::VisibleString || kind == TypeKind::UnicodeString;
-    return text ? "\"" + value.Text() + "\"" : value.Text(hex);
+    return text ? std::string(1, '"').append(value.Text()).append(1, '"') : value.Text(hex);
 }
 
 std::string DoneText(const Change& change, bool dryRun) {
