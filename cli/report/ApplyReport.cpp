@@ -44,7 +44,11 @@ std::string DoneText(const Change& change, bool dryRun) {
 std::string ChangeText(const Change& c, bool dryRun) {
     const bool hex = ShownInHex(c.address);
     std::string text = "  " + Hex(c.address.index) + " sub " + std::to_string(c.address.sub);
-    if (!c.name.empty()) text += " " + c.name;
+    if (!c.name.empty()) {
+        text += " (";
+        text += c.name;
+        text += ')';
+    }
     text += ": ";
     text += c.from ? Shown(*c.from, hex) : std::string("(write-only)");
     return text + " -> " + Shown(c.to, hex) + DoneText(c, dryRun) + "\n";
