@@ -147,14 +147,14 @@ std::vector<std::string> FakeCliLibrary::MissingExports() const {
     return missing;
 }
 
-uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
+uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                                        PdoRecord& record, uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
         s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
-    const PdoRecord* held = Find(node, kind, number);
+    const PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) {
         abortCode = 0x06020000;
         return 14;
@@ -174,26 +174,26 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint
     return 0;
 }
 
-uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                         uint32_t& abortCode) {
     abortCode = 0;
-    const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoAddress pdo,
                                             const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
     abortCode = 0;
     lastHeld = held;
-    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                      uint32_t& abortCode) {
     if (s != 0 && s != 27 && s != 29) return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
-    PdoRecord* held = Find(node, kind, number);
+    PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) return 14;
     if (nodes.at(node).operational) {
         abortCode = 0x08000022;
