@@ -27,16 +27,6 @@ std::optional<uint64_t> AsUnsigned(const std::vector<uint8_t>& bytes) {
     return number;
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes, const char* between) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        if (!text.empty()) text += between;
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
 
 nlohmann::ordered_json ToJson(const JsonScalar& scalar) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, scalar);

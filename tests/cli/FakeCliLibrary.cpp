@@ -16,15 +16,7 @@ std::string Where(uint8_t node, ObjectAddress address) {
     return std::to_string(node) + " " + HexBare(address.index) + " " + std::to_string(address.sub);
 }
 
-std::string Bytes(std::span<const uint8_t> data) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t byte : data) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
+std::string Bytes(std::span<const uint8_t> data) { return HexBytes(data); }
 
 uint64_t Little(std::span<const uint8_t> data) {
     uint64_t value = 0;
