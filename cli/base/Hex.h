@@ -1,19 +1,25 @@
-// Numbers as the reports write them.
+// Numbers in hexadecimal, as every report, message and written file spells them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
-// "0x1A00", "0x60000108": upper-case, no leading zeros.
-std::string Hex(uint32_t value);
-// "%X" as the dialog lists COB-IDs: "201".
-std::string BareHex(uint32_t value);
-// "%08X" as the dialog writes a mapping entry: "62000108".
-std::string Hex8(uint32_t value);
-// Bytes in the order given, two upper-case digits each, `between` between them: "0A 0B 0C".
-std::string HexBytes(std::span<const uint8_t> bytes, const char* between = "");
+struct HexForm {
+    unsigned digits = 0;  // at least this many, zeros in front
+    bool prefix = true;   // "0x" in front
+};
+
+// Upper-case digits: "0x1A00"; {8} "0x06090011"; {0, false} "201" as the dialog lists COB-IDs;
+// {8, false} "62000108" as the dialog writes a mapping entry.
+std::string Hex(uint64_t value, HexForm form = {});
+
+inline constexpr HexForm kBareHex{0, false};
+
+// Bytes in the order given, two digits each, `between` them: "02 00 5E" with " ".
+std::string HexBytes(std::span<const uint8_t> bytes, std::string_view between = "");
 
 }  // namespace cli

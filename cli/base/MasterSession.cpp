@@ -9,7 +9,6 @@ namespace cli {
 namespace {
 
 constexpr unsigned kRates[] = {10, 20, 50, 125, 250, 500, 800, 1000};
-// The bit-timing factor a node is added with, by bit-rate code.
 constexpr uint16_t kBaudFactors[] = {15, 7, 3, 1, 1, 0, 0, 0};
 
 }  // namespace
@@ -20,26 +19,26 @@ uint8_t BaudCodeOf(unsigned kbps) {
     return 0xFF;
 }
 
-std::string Describe(uint16_t status, uint32_t abortCode) {
-    std::string text = StatusName(status) + " (" + std::to_string(status) + "): " + StatusText(status);
-    if (abortCode != 0) text += "; the device's abort code " + AbortText(abortCode);
-    return text;
+uint16_t BaudFactorOf(uint8_t baudCode) {
+    return baudCode < std::size(kBaudFactors) ? kBaudFactors[baudCode] : 0;
 }
 
-MasterSession::MasterSession(ICliLibrary& library, uint8_t slot, uint8_t baudCode)
-    : library_(library), slot_(slot), baudCode_(baudCode), status_(library.InitMaster(slot, baudCode)) {}
+MasterSession::MasterSession(ICliLibrary& library, const BusSettings& bus, bool setSdoTimeout)
+    : library_(library), bus_(bus) {
+    const std::string slot = "the master in slot " + std::to_string(bus.slot);
+    if (const uint16_t s = library.InitMaster(bus.slot, bus.baudCode); s != status::kOk) {
+        failure_ = Error{ErrorKind::Master, "start", s, 0, slot + " did not start: " + Describe(s)};
+        return;
+    }
+    started_ = true;
+    if (!setSdoTimeout) return;
+    if (const uint16_t s = library.SetSdoTimeout(bus.slot, bus.sdoTimeoutMs); s != status::kOk)
+        failure_ = Error{ErrorKind::Master, "start", s, 0,
+                         slot + " refused the SDO time-out of " + std::to_string(bus.sdoTimeoutMs) + " ms: " + Describe(s)};
+}
 
 MasterSession::~MasterSession() {
-    if (Running()) library_.ShutdownMaster(slot_);
-}
-
-std::string MasterSession::Failure() const {
-    return "the master in slot " + std::to_string(slot_) + " did not start: " + Describe(status_);
-}
-
-uint16_t MasterSession::AddNode(uint8_t node, uint16_t sdoTimeoutMs) {
-    const uint16_t factor = baudCode_ < std::size(kBaudFactors) ? kBaudFactors[baudCode_] : 0;
-    return library_.AddNode(slot_, node, factor, sdoTimeoutMs);
+    if (started_) library_.ShutdownMaster(bus_.slot);
 }
 
 }  // namespace cli

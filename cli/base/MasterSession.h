@@ -1,40 +1,34 @@
-// The master in one slot for as long as a command runs: started at the command's start, shut
-// down when it ends, on every path.
+// The master in one slot for as long as a command runs: started at the command's start, with the
+// slot's SDO time-out set, and shut down when it ends, on every path.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
+#include "cli/base/BusSettings.h"
+#include "cli/base/Error.h"
 #include "cli/base/ICliLibrary.h"
 
 namespace cli {
 
 class MasterSession {
 public:
-    MasterSession(ICliLibrary& library, uint8_t slot, uint8_t baudCode);
+    // With `setSdoTimeout`, the slot's SDO time-out is set for the calls that work nodes directly;
+    // without, the library need have only the 14 operations.
+    MasterSession(ICliLibrary& library, const BusSettings& bus, bool setSdoTimeout);
     ~MasterSession();
     MasterSession(const MasterSession&) = delete;
     MasterSession& operator=(const MasterSession&) = delete;
 
-    uint16_t Status() const { return status_; }
-    bool Running() const { return status_ == status::kOk; }
-    // "the master in slot 0 did not start: HALBRIK_BUS_UNAVAILABLE (29), ...".
-    std::string Failure() const;
-    // Adds a node with the bit-timing factor of the master's rate.
-    uint16_t AddNode(uint8_t node, uint16_t sdoTimeoutMs);
+    // Why the master cannot be used: it did not start, or refused the SDO time-out.
+    const std::optional<Error>& Failure() const { return failure_; }
+    bool Running() const { return !failure_; }
 
 private:
     ICliLibrary& library_;
-    uint8_t slot_;
-    uint8_t baudCode_;
-    uint16_t status_;
+    BusSettings bus_;
+    bool started_ = false;
+    std::optional<Error> failure_;
 };
-
-// The bit-rate code of a rate in kbit/s, or 0xFF for a rate the master does not run at.
-uint8_t BaudCodeOf(unsigned kbps);
-
-// "HALBRIK_NO_ANSWER (7): the node did not answer within the SDO time-out", with the abort
-// code where the device gave one.
-std::string Describe(uint16_t status, uint32_t abortCode = 0);
 
 }  // namespace cli

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-namespace cli {
+#include "cli/base/PdoAddress.h"
 
-enum class PdoKind : uint8_t { Rx = 0, Tx = 1 };
+namespace cli {
 
 struct PdoRecord {
     std::map<uint8_t, uint32_t> communication;  // sub-index (0 to 6) -> value
@@ -26,21 +26,7 @@ struct RecordParts {
     uint8_t entriesAtLeast = 0;
 };
 
-constexpr uint16_t kRxCommunication = 0x1400;
-constexpr uint16_t kRxMapping = 0x1600;
-constexpr uint16_t kTxCommunication = 0x1800;
-constexpr uint16_t kTxMapping = 0x1A00;
-constexpr uint16_t kPdosPerKind = 512;
 constexpr uint8_t kMaxEntries = 64;
-
-// PDO number n (1 to 512) of a kind lives at these indices.
-constexpr uint16_t CommunicationIndex(PdoKind kind, uint16_t number) {
-    return static_cast<uint16_t>((kind == PdoKind::Rx ? kRxCommunication : kTxCommunication) + number - 1);
-}
-constexpr uint16_t MappingIndex(PdoKind kind, uint16_t number) {
-    return static_cast<uint16_t>((kind == PdoKind::Rx ? kRxMapping : kTxMapping) + number - 1);
-}
-
 constexpr uint8_t kSubCobId = 1;
 constexpr uint32_t kCobIdNotValid = 0x80000000u;
 

@@ -1,7 +1,7 @@
 #include "cli/base/StatusNames.h"
 
 #include <array>
-#include <cstdio>
+#include "cli/base/Hex.h"
 #include <iterator>
 
 namespace cli {
@@ -99,11 +99,16 @@ std::string StatusText(uint16_t status) {
 }
 
 std::string AbortText(uint32_t abortCode) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(abortCode));
+    const std::string code = Hex(abortCode, {8});
     for (const Abort& abort : kAborts)
-        if (abort.code == abortCode) return std::string(code) + " (" + abort.text + ")";
+        if (abort.code == abortCode) return code + " (" + abort.text + ")";
     return code;
+}
+
+std::string Describe(uint16_t status, uint32_t abortCode) {
+    std::string text = StatusName(status) + " (" + std::to_string(status) + "): " + StatusText(status);
+    if (abortCode != 0) text += "; the device's abort code " + AbortText(abortCode);
+    return text;
 }
 
 }  // namespace cli

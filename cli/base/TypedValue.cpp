@@ -1,5 +1,7 @@
 #include "cli/base/TypedValue.h"
 
+#include "cli/base/Hex.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -14,7 +16,15 @@ namespace cli {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 uint64_t LargestOf(uint8_t size) { return size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1; }
 
@@ -201,7 +211,8 @@ std::string Shown(std::string_view raw, bool escape) {
         }
         if (escape) {
             const auto byte = static_cast<uint8_t>(raw[at]);
-            text += "\\x" + HexBytes(std::span(&byte, 1));
+            text += "\\x";
+            text += Hex(byte, {2, false});
         } else {
             AppendUtf8(text, 0xFFFD);
         }
@@ -248,10 +259,12 @@ std::string TypedValue::Text(bool hexadecimal) const {
     case TypeKind::Unsigned:
     case TypeKind::Signed: {
         const uint64_t bits = *Bits();
-        if (hexadecimal) return "0x" + HexBytes(std::vector<uint8_t>(bytes_.rbegin(), bytes_.rend()));
+        if (hexadecimal) {
+            return Hex(bits, {static_cast<unsigned>(2 * bytes_.size())});
+        }
         if (KindOf(type_) == TypeKind::Signed) {
             const uint64_t sign = uint64_t{1} << (8 * bytes_.size() - 1);
-            if (bits & sign) return "-" + std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size())));
+            if (bits & sign) return std::string(1, '-').append(std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size()))));
         }
         return std::to_string(bits);
     }

@@ -1,7 +1,9 @@
 #include "cli/commands/Cli.h"
 
+#include <variant>
+
+#include "cli/commands/CommandLine.h"
 #include "cli/commands/Commands.h"
-#include "cli/commands/Invocation.h"
 
 namespace cli {
 
@@ -22,6 +24,20 @@ private:
 
 }  // namespace
 
+int ExitStatusOf(const std::optional<Error>& error) {
+    if (!error) return exit_status::kOk;
+    switch (error->kind) {
+        case ErrorKind::BadInput: return exit_status::kUsage;
+        case ErrorKind::Interrupted: return exit_status::kInterrupted;
+        case ErrorKind::Master:
+        case ErrorKind::Library:
+        case ErrorKind::Device:
+        case ErrorKind::Output:
+        case ErrorKind::Failed: return exit_status::kFailed;
+    }
+    return exit_status::kFailed;
+}
+
 int RunCli(const std::vector<std::string>& args, ICliLibrary& library, IConsole& console, const std::string& version) {
     const CommandLine line = ReadCommandLine(args, version);
     if (!line.run) {
@@ -32,18 +48,13 @@ int RunCli(const std::vector<std::string>& args, ICliLibrary& library, IConsole&
         }
         return line.exitStatus;
     }
-    const Invocation& inv = line.invocation;
     QuietConsole quiet(console);
-    IConsole& out = inv.quiet ? static_cast<IConsole&>(quiet) : console;
-    switch (inv.command) {
-        case Command::Show: return RunShow(inv, library, out);
-        case Command::Dump: return RunDump(inv, library, out, version);
-        case Command::Apply: return RunApply(inv, library, out);
-        case Command::Read: return RunRead(inv, library, out);
-        case Command::Write: return RunWrite(inv, library, out);
-        case Command::None: break;
-    }
-    return exit_status::kUsage;
+    IConsole& out = line.common.quiet ? static_cast<IConsole&>(quiet) : console;
+    const CommandContext context{line.common, library, out, version};
+    const CommandResult result = std::visit([&](const auto& options) { return Run(context, options); }, line.command);
+    // A failure the report has already told (a node's, in apply's report) has no message of its own.
+    if (result && !result->message.empty()) out.Err("orvandel-cli: " + result->message + "\n");
+    return ExitStatusOf(result);
 }
 
 }  // namespace cli

@@ -2,9 +2,11 @@
 // library and console it is given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/base/Error.h"
 #include "cli/base/IConsole.h"
 #include "cli/base/ICliLibrary.h"
 
@@ -16,6 +18,9 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kInterrupted = 130;
 }  // namespace exit_status
+
+// The one place where what went wrong becomes the exit status.
+int ExitStatusOf(const std::optional<Error>& error);
 
 // `args` without the program's name.
 int RunCli(const std::vector<std::string>& args, ICliLibrary& library, IConsole& console, const std::string& version);

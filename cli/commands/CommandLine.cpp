@@ -6,9 +6,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/base/MasterSession.h"
+#include "cli/base/BusSettings.h"
 #include "cli/base/NodeList.h"
-#include "cli/commands/Invocation.h"
+#include "cli/commands/CommandLine.h"
 
 namespace cli {
 
@@ -27,11 +27,15 @@ See orvandel-cli(1) for the JSON keys and an example.)";
 constexpr const char* kTypes =
     "the type: b, i8 .. i64, u8 .. u64, x8 .. x64 (unsigned, shown in hexadecimal), r32, r64, vs, os, us or d";
 
-CommandLine Usage(const std::string& message) {
+CommandLine Text(int exitStatus, std::string text) {
     CommandLine result;
-    result.exitStatus = 2;
-    result.text = "orvandel-cli: " + message + "\nTry 'orvandel-cli --help' for more.\n";
+    result.exitStatus = exitStatus;
+    result.text = std::move(text);
     return result;
+}
+
+CommandLine Usage(const std::string& message) {
+    return Text(2, "orvandel-cli: " + message + "\nTry 'orvandel-cli --help' for more.\n");
 }
 
 // The options the apps know, by the form given ("--dry-run", "-o"): whether each is a flag.
@@ -98,7 +102,12 @@ std::optional<std::string> WordsProblem(const std::vector<std::string>& args, co
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::string& version) {
-    Invocation inv;
+    CommonOptions common;
+    ShowOptions showOptions;
+    DumpOptions dumpOptions;
+    ApplyOptions applyOptions;
+    ReadOptions readOptions;
+    WriteOptions writeOptions;
     std::string nodeText;
     int slot = 0;
     unsigned kbps = 125;
@@ -114,47 +123,49 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     app.add_option("--slot", slot, "the master module's slot, 0 to 7 (default 0)")->check(CLI::Range(0, 7));
     app.add_option("--rate", kbps, "the bit rate in kbit/s: 10, 20, 50, 125, 250, 500, 800 or 1000 (default 125)")
         ->check(CLI::IsMember({10u, 20u, 50u, 125u, 250u, 500u, 800u, 1000u}));
-    app.add_option("--timeout", timeout, "the SDO time-out in ms, 1 to 65535 (default 200)")
+    app.add_option("--timeout", timeout, "the SDO time-out in ms of every transfer, 1 to 65535 (default 200)")
         ->check(CLI::Range(1u, 65535u));
-    app.add_flag("--json", inv.json, "print one JSON document on standard output instead of text");
-    app.add_flag("--quiet", inv.quiet, "no progress line on a terminal");
+    app.add_flag("--json", common.json, "print one JSON document on standard output instead of text");
+    app.add_flag("--quiet", common.quiet, "no progress line on a terminal");
 
     CLI::App* show = app.add_subcommand("show", "the node's PDOs and their detail, as the dialog lists them");
     show->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
-    show->add_option("--eds", inv.file, "an EDS or DCF that names the mapped objects");
+    show->add_option("--eds", showOptions.eds, "an EDS or DCF that names the mapped objects");
 
-    CLI::App* dump = app.add_subcommand("dump", "the node's PDO records as a DCF");
+    CLI::App* dump = app.add_subcommand("dump", "the node's PDO records as a DCF; with --eds, every object the EDS lists");
     dump->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
-    dump->add_option("-o", inv.output, "write the DCF to this file instead of standard output");
+    dump->add_option("--eds", dumpOptions.eds,
+                     "an EDS: read every object it lists and write the node's whole configuration as a DCF");
+    dump->add_option("-o", dumpOptions.output, "write the DCF to this file instead of standard output");
 
     CLI::App* apply =
-        app.add_subcommand("apply", "give each node the PDO records that FILE holds, then read them back");
-    apply->add_option("FILE", inv.file, "a DCF or an EDS (CiA 306)")->required();
+        app.add_subcommand("apply", "give each node the configuration that FILE holds, then read it back");
+    apply->add_option("FILE", applyOptions.file, "a DCF or an EDS (CiA 306)")->required();
     apply->add_option("NODES", nodeText, "5, 5-20 or 2,4,9-12: node IDs 1 to 127, each at most once")->required();
-    apply->add_flag("--dry-run", inv.apply.dryRun, "read and compare only; send no write and no NMT");
-    apply->add_flag("--pre-operational", inv.apply.preOperational,
+    apply->add_flag("--dry-run", applyOptions.dryRun, "read and compare only; send no write and no NMT");
+    apply->add_flag("--pre-operational", applyOptions.preOperational,
                     "send NMT \"enter pre-operational\" before a node's first write");
-    apply->add_flag("--start", inv.apply.start, "send NMT \"start\" last to every node that holds the file");
-    apply->add_flag("--store", inv.apply.store, "write \"save\" to 0x1010 sub-index 1 of every node that holds the file");
-    apply->add_flag("--ignore-identity", inv.apply.ignoreIdentity,
+    apply->add_flag("--start", applyOptions.start, "send NMT \"start\" last to every node that holds the file");
+    apply->add_flag("--store", applyOptions.store, "write \"save\" to 0x1010 sub-index 1 of every node that holds the file");
+    apply->add_flag("--ignore-identity", applyOptions.ignoreIdentity,
                     "skip the check of the file's vendor and product numbers against 0x1018");
 
     CLI::App* read = app.add_subcommand("read", "one sub-index of a node: its bytes, or its value as a type");
     read->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
-    read->add_option("INDEX[:SUB]", inv.object.address, "in hexadecimal: 1017, 0x1017, 1018:2; SUB 0 when left out")
+    read->add_option("INDEX[:SUB]", readOptions.address, "in hexadecimal: 1017, 0x1017, 1018:2; SUB 0 when left out")
         ->required();
-    CLI::Option* readType = read->add_option("--type", inv.object.type, std::string(kTypes) + "; without a type, the bytes");
-    read->add_option("--eds", inv.file, "an EDS or DCF that gives the type and names the object")->excludes(readType);
+    CLI::Option* readType = read->add_option("--type", readOptions.type, std::string(kTypes) + "; without a type, the bytes");
+    read->add_option("--eds", readOptions.eds, "an EDS or DCF that gives the type and names the object")->excludes(readType);
 
     CLI::App* write = app.add_subcommand("write", "give one sub-index of a node a value, then read it back");
     write->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
-    write->add_option("INDEX:SUB", inv.object.address, "in hexadecimal: 1017:0, 0x2000:1; SUB 0 when left out")
+    write->add_option("INDEX:SUB", writeOptions.address, "in hexadecimal: 1017:0, 0x2000:1; SUB 0 when left out")
         ->required();
-    write->add_option("VALUE", inv.object.value,
+    write->add_option("VALUE", writeOptions.value,
                       "as a device file writes it: 500, 0x1F4, -3, 1.5, text; os and d as hexadecimal bytes")
         ->required();
-    CLI::Option* writeType = write->add_option("--type", inv.object.type, kTypes);
-    write->add_option("--eds", inv.file, "an EDS or DCF that gives the type")->excludes(writeType);
+    CLI::Option* writeType = write->add_option("--type", writeOptions.type, kTypes);
+    write->add_option("--eds", writeOptions.eds, "an EDS or DCF that gives the type")->excludes(writeType);
 
     if (const std::optional<std::string> problem =
             WordsProblem(args, {&app, show, dump, apply, read, write},
@@ -164,36 +175,45 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        return {false, {}, 0, app.help()};
+        return Text(0, app.help());
     } catch (const CLI::CallForAllHelp&) {
-        return {false, {}, 0, app.help("", CLI::AppFormatMode::All)};
+        return Text(0, app.help("", CLI::AppFormatMode::All));
     } catch (const CLI::CallForVersion&) {
-        return {false, {}, 0, "orvandel-cli " + version + "\n"};
+        return Text(0, "orvandel-cli " + version + "\n");
     } catch (const CLI::ParseError& e) {
         return Usage(e.what());
     }
 
-    inv.slot = static_cast<uint8_t>(slot);
-    inv.kbps = kbps;
-    inv.baudCode = BaudCodeOf(kbps);
-    inv.sdoTimeoutMs = static_cast<uint16_t>(timeout);
-    inv.command = show->parsed()    ? Command::Show
-                  : dump->parsed()  ? Command::Dump
-                  : read->parsed()  ? Command::Read
-                  : write->parsed() ? Command::Write
-                                    : Command::Apply;
+    common.bus.slot = static_cast<uint8_t>(slot);
+    common.bus.kbps = kbps;
+    common.bus.baudCode = BaudCodeOf(kbps);
+    common.bus.sdoTimeoutMs = static_cast<uint16_t>(timeout);
     auto nodes = ParseNodeList(nodeText);
     if (auto* error = std::get_if<std::string>(&nodes)) return Usage(*error);
-    inv.nodes = std::get<std::vector<uint8_t>>(nodes);
-    if (inv.command != Command::Apply && inv.nodes.size() != 1) return Usage("NODE is one node ID, 1 to 127");
-    if (inv.command == Command::Dump && inv.output.empty() && dump->count("-o") > 0)
-        return Usage("-o needs a file name");
-    inv.apply.slot = inv.slot;
-    inv.apply.baudCode = inv.baudCode;
-    inv.apply.sdoTimeoutMs = inv.sdoTimeoutMs;
+    const std::vector<uint8_t>& ids = std::get<std::vector<uint8_t>>(nodes);
     CommandLine result;
     result.run = true;
-    result.invocation = inv;
+    result.common = common;
+    if (apply->parsed()) {
+        applyOptions.nodes = ids;
+        result.command = applyOptions;
+        return result;
+    }
+    if (ids.size() != 1) return Usage("NODE is one node ID, 1 to 127");
+    if (dump->parsed()) {
+        if (dumpOptions.output.empty() && dump->count("-o") > 0) return Usage("-o needs a file name");
+        dumpOptions.node = ids.front();
+        result.command = dumpOptions;
+    } else if (read->parsed()) {
+        readOptions.node = ids.front();
+        result.command = readOptions;
+    } else if (write->parsed()) {
+        writeOptions.node = ids.front();
+        result.command = writeOptions;
+    } else {
+        showOptions.node = ids.front();
+        result.command = showOptions;
+    }
     return result;
 }
 

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
-#include "cli/base/IConsole.h"
+#include "cli/base/Error.h"
 #include "cli/base/ICliLibrary.h"
 
 namespace cli {
@@ -17,8 +18,8 @@ inline constexpr std::array<std::string_view, 5> kRecordExports = {
 inline constexpr std::array<std::string_view, 3> kValueExports = {"HalbrikSetSdoTimeout", "HalbrikUpload",
                                                                   "HalbrikDownload"};
 
-// False, with the missing names on standard error, when the library lacks any of `needed`.
-bool HasExports(ICliLibrary& library, IConsole& console, const char* command,
-                std::span<const std::string_view> needed = kRecordExports);
+// The missing names among `needed` as a BadInput error, or none when the library has them all.
+std::optional<Error> MissingExportsError(const ICliLibrary& library, const char* command,
+                                         std::span<const std::string_view> needed = kRecordExports);
 
 }  // namespace cli

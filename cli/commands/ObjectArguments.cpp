@@ -31,7 +31,7 @@ std::string AddressText(ObjectAddress address) {
 }  // namespace
 
 std::variant<ObjectAddress, std::string> ParseObjectAddress(std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = std::string(1, '"').append(text).append(1, '"');
     const size_t colon = text.find(':');
     const std::optional<uint32_t> index = ReadHex(text.substr(0, colon), 4);
     if (!index)
@@ -45,31 +45,31 @@ std::variant<ObjectAddress, std::string> ParseObjectAddress(std::string_view tex
     return address;
 }
 
-std::variant<ObjectTarget, std::string> TargetOf(const Invocation& inv, bool needType) {
+std::variant<ObjectTarget, std::string> TargetOf(const ObjectOptions& options, bool needType) {
     ObjectTarget target;
-    target.node = inv.nodes.front();
-    auto address = ParseObjectAddress(inv.object.address);
+    target.node = options.node;
+    auto address = ParseObjectAddress(options.address);
     if (const std::string* message = std::get_if<std::string>(&address)) return *message;
     target.address = std::get<ObjectAddress>(address);
 
-    if (!inv.object.type.empty()) {
-        const std::optional<ShortType> type = ShortTypeOf(inv.object.type);
+    if (!options.type.empty()) {
+        const std::optional<ShortType> type = ShortTypeOf(options.type);
         if (!type)
-            return "--type " + inv.object.type + ": not a type; the types are " + std::string(ShortTypeNames());
+            return "--type " + options.type + ": not a type; the types are " + std::string(ShortTypeNames());
         target.type = type->type;
         target.hexadecimal = type->hexadecimal;
         return target;
     }
-    if (inv.file.empty()) {
+    if (options.eds.empty()) {
         if (needType) return "write needs the value's type: --type T or --eds FILE";
         return target;
     }
-    auto read = dcf::ReadDeviceFile(inv.file);
+    auto read = dcf::ReadDeviceFile(options.eds);
     if (const dcf::FileError* error = std::get_if<dcf::FileError>(&read)) return error->text;
     const dcf::DeviceFile& file = std::get<dcf::DeviceFile>(read);
     const auto found = file.subIndices.find(target.address);
     if (found == file.subIndices.end()) {
-        if (needType) return inv.file + " has no " + AddressText(target.address) + ", so no type for it; give --type";
+        if (needType) return options.eds + " has no " + AddressText(target.address) + ", so no type for it; give --type";
         return target;
     }
     const dcf::FileSubIndex& entry = found->second;
@@ -78,14 +78,14 @@ std::variant<ObjectTarget, std::string> TargetOf(const Invocation& inv, bool nee
     target.type = entry.dataType;
     if (!target.type && needType) {
         const std::string given = entry.dataTypeKey ? "DataType=" + entry.dataTypeKey->text : "no DataType";
-        return inv.file + ":" + std::to_string(entry.dataTypeKey ? entry.dataTypeKey->line : entry.line) + ": " +
+        return options.eds + ":" + std::to_string(entry.dataTypeKey ? entry.dataTypeKey->line : entry.line) + ": " +
                AddressText(target.address) + " has " + given + ", which is not a type this program knows; give --type";
     }
     return target;
 }
 
-std::variant<TypedValue, std::string> ValueOf(const Invocation& inv, const ObjectTarget& target) {
-    auto given = GivenValue::Parse(*target.type, inv.object.value);
+std::variant<TypedValue, std::string> ValueOf(const ObjectOptions& options, const ObjectTarget& target) {
+    auto given = GivenValue::Parse(*target.type, options.value);
     if (const std::string* message = std::get_if<std::string>(&given)) return "VALUE " + *message;
     auto value = std::get<GivenValue>(given).For(target.node);
     if (const std::string* message = std::get_if<std::string>(&value)) return "VALUE " + *message;

@@ -8,7 +8,7 @@
 
 #include "cli/base/ObjectAddress.h"
 #include "cli/base/TypedValue.h"
-#include "cli/commands/Invocation.h"
+#include "cli/commands/Options.h"
 #include "cli/plan/ObjectAccess.h"
 
 namespace cli {
@@ -19,9 +19,9 @@ std::variant<ObjectAddress, std::string> ParseObjectAddress(std::string_view tex
 
 // The node, the sub-index and what the type and the file say of it. `needType` (write) makes a
 // missing type an error.
-std::variant<ObjectTarget, std::string> TargetOf(const Invocation& inv, bool needType);
+std::variant<ObjectTarget, std::string> TargetOf(const ObjectOptions& options, bool needType);
 
 // write's VALUE as the target's type, for its node.
-std::variant<TypedValue, std::string> ValueOf(const Invocation& inv, const ObjectTarget& target);
+std::variant<TypedValue, std::string> ValueOf(const ObjectOptions& options, const ObjectTarget& target);
 
 }  // namespace cli

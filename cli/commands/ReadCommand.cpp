@@ -1,34 +1,29 @@
 #include <variant>
 
-#include "cli/commands/Cli.h"
+#include "cli/base/MasterSession.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
 #include "cli/commands/ObjectArguments.h"
-#include "cli/commands/WithTransfers.h"
 #include "cli/plan/ObjectAccess.h"
 #include "cli/report/ObjectReport.h"
 
 namespace cli {
 
-int RunRead(const Invocation& inv, ICliLibrary& library, IConsole& console) {
-    auto checked = TargetOf(inv, false);
-    if (const std::string* message = std::get_if<std::string>(&checked)) {
-        console.Err("orvandel-cli: " + *message + "\n");
-        return exit_status::kUsage;
-    }
+CommandResult Run(const CommandContext& context, const ReadOptions& options) {
+    auto checked = TargetOf(options, false);
+    if (const std::string* message = std::get_if<std::string>(&checked))
+        return Error::Plain(ErrorKind::BadInput, "", *message);
     const ObjectTarget& target = std::get<ObjectTarget>(checked);
-    if (!HasExports(library, console, "read", kValueExports)) return exit_status::kUsage;
+    if (auto missing = MissingExportsError(context.library, "read", kValueExports)) return missing;
 
-    return WithTransfers(inv, library, console, [&] {
-        const ObjectReading reading = ReadObjectValue(library, inv.slot, target);
-        if (!reading.Ok()) {
-            console.Err("orvandel-cli: " + reading.error + "\n");
-            return exit_status::kFailed;
-        }
-        console.Out(inv.json ? ObjectJson(target, reading.bytes, reading.value, !inv.file.empty())
-                             : ReadText(target, reading));
-        return exit_status::kOk;
-    });
+    const BusSettings& bus = context.common.bus;
+    MasterSession master(context.library, bus, true);
+    if (!master.Running()) return master.Failure();
+    const ObjectReading reading = ReadObjectValue(context.library, bus.slot, target);
+    if (!reading.Ok()) return reading.error;
+    context.console.Out(context.common.json ? ObjectJson(target, reading.bytes, reading.value, !options.eds.empty())
+                                            : ReadText(target, reading));
+    return std::nullopt;
 }
 
 }  // namespace cli

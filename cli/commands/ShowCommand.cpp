@@ -1,7 +1,5 @@
 #include <variant>
 
-#include "cli/base/MasterSession.h"
-#include "cli/commands/Cli.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/WithMaster.h"
 #include "cli/dcf/DeviceFile.h"
@@ -10,32 +8,24 @@
 
 namespace cli {
 
-int RunShow(const Invocation& inv, ICliLibrary& library, IConsole& console) {
+CommandResult Run(const CommandContext& context, const ShowOptions& options) {
     ObjectNames names;
-    const bool withNames = !inv.file.empty();
+    const bool withNames = !options.eds.empty();
     if (withNames) {
-        auto read = dcf::ReadDeviceFile(inv.file);
-        if (auto* error = std::get_if<dcf::FileError>(&read)) {
-            console.Err("orvandel-cli: " + error->text + "\n");
-            return exit_status::kUsage;
-        }
+        auto read = dcf::ReadDeviceFile(options.eds);
+        if (auto* error = std::get_if<dcf::FileError>(&read)) return Error::Plain(ErrorKind::BadInput, "", error->text);
         names = std::get<dcf::DeviceFile>(read).names;
     }
-    const uint8_t node = inv.nodes.front();
-    const ShowReading reading = WithMaster<ShowReading>(library, inv, node, [&](MasterSession& master) {
-        console.Progress("node " + std::to_string(node) + ": reading");
-        ShowReading read = ReadForShow(library, master, inv.slot, node, inv.sdoTimeoutMs);
-        console.Progress("");
+    const uint8_t node = options.node;
+    const ShowReading reading = WithMaster<ShowReading>(context.library, context.common.bus, false, node, [&] {
+        context.console.Progress("node " + std::to_string(node) + ": reading");
+        ShowReading read = ReadForShow(context.library, context.common.bus, node);
+        context.console.Progress("");
         return read;
     });
-    if (inv.json) {
-        console.Out(ShowJson(reading, names, withNames));
-    } else {
-        console.Out(ShowText(reading, names, withNames));
-        if (reading.status) console.Err("orvandel-cli: " + reading.error + "\n");
-    }
-    if (console.Interrupted()) return exit_status::kInterrupted;
-    return reading.status ? exit_status::kFailed : exit_status::kOk;
+    context.console.Out(context.common.json ? ShowJson(reading, names, withNames) : ShowText(reading, names, withNames));
+    if (context.console.Interrupted()) return Error::Plain(ErrorKind::Interrupted, "", "");
+    return reading.error;
 }
 
 }  // namespace cli

@@ -1,46 +1,37 @@
 #include <variant>
 
-#include "cli/commands/Cli.h"
+#include "cli/base/MasterSession.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
 #include "cli/commands/ObjectArguments.h"
-#include "cli/commands/WithTransfers.h"
 #include "cli/plan/ObjectAccess.h"
 #include "cli/report/ObjectReport.h"
 
 namespace cli {
 
-int RunWrite(const Invocation& inv, ICliLibrary& library, IConsole& console) {
-    auto checked = TargetOf(inv, true);
-    if (const std::string* message = std::get_if<std::string>(&checked)) {
-        console.Err("orvandel-cli: " + *message + "\n");
-        return exit_status::kUsage;
-    }
+CommandResult Run(const CommandContext& context, const WriteOptions& options) {
+    auto checked = TargetOf(options, true);
+    if (const std::string* message = std::get_if<std::string>(&checked))
+        return Error::Plain(ErrorKind::BadInput, "", *message);
     const ObjectTarget& target = std::get<ObjectTarget>(checked);
-    auto value = ValueOf(inv, target);
-    if (const std::string* message = std::get_if<std::string>(&value)) {
-        console.Err("orvandel-cli: " + *message + "\n");
-        return exit_status::kUsage;
-    }
+    auto value = ValueOf(options, target);
+    if (const std::string* message = std::get_if<std::string>(&value))
+        return Error::Plain(ErrorKind::BadInput, "", *message);
     const TypedValue& given = std::get<TypedValue>(value);
-    if (given.Size() > kMaxValueSize) {
-        console.Err("orvandel-cli: VALUE takes " + ByteCount(given.Size()) + ", more than " +
-                    ByteCount(kMaxValueSize) + "\n");
-        return exit_status::kUsage;
-    }
-    if (!HasExports(library, console, "write", kValueExports)) return exit_status::kUsage;
+    if (given.Size() > kMaxValueSize)
+        return Error::Plain(ErrorKind::BadInput, "",
+                            "VALUE takes " + ByteCount(given.Size()) + ", more than " + ByteCount(kMaxValueSize));
+    if (auto missing = MissingExportsError(context.library, "write", kValueExports)) return missing;
 
-    return WithTransfers(inv, library, console, [&] {
-        const ObjectWriting writing = WriteObjectValue(library, inv.slot, target, given);
-        if (!writing.Ok()) {
-            console.Err("orvandel-cli: " + writing.error + "\n");
-            return exit_status::kFailed;
-        }
-        const TypedValue& held = writing.held ? *writing.held : given;
-        console.Out(inv.json ? ObjectJson(target, held.Bytes(), held, !inv.file.empty())
-                             : WrittenText(target, held, writing.readBack));
-        return exit_status::kOk;
-    });
+    const BusSettings& bus = context.common.bus;
+    MasterSession master(context.library, bus, true);
+    if (!master.Running()) return master.Failure();
+    const ObjectWriting writing = WriteObjectValue(context.library, bus.slot, target, given);
+    if (!writing.Ok()) return writing.error;
+    const TypedValue& held = writing.held ? *writing.held : given;
+    context.console.Out(context.common.json ? ObjectJson(target, held.Bytes(), held, !options.eds.empty())
+                                            : WrittenText(target, held, writing.readBack));
+    return std::nullopt;
 }
 
 }  // namespace cli

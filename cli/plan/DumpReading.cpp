@@ -12,19 +12,13 @@ constexpr uint32_t kNoSubIndex = 0x06090011;
 
 }  // namespace
 
-DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& master, uint8_t slot, uint8_t node,
-                        uint16_t sdoTimeoutMs) {
+DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettings& bus, uint8_t node) {
     DumpReading reading;
     reading.node = node;
+    const uint8_t slot = bus.slot;
     auto fail = [&](uint16_t status, uint32_t abortCode, const std::string& what) {
-        reading.status = status;
-        reading.error = what + ": " + Describe(status, abortCode);
+        reading.error = Error::FromCall("read", status, abortCode, what);
     };
-    console.Progress("node " + std::to_string(node) + ": add node");
-    if (const uint16_t s = master.AddNode(node, sdoTimeoutMs); s != status::kOk) {
-        fail(s, 0, "node " + std::to_string(node) + " could not be added");
-        return reading;
-    }
     console.Progress("node " + std::to_string(node) + ": identity");
     std::optional<uint32_t>* identity[] = {&reading.vendorNumber, &reading.productNumber, &reading.revisionNumber};
     for (uint8_t sub = 1; sub <= 3; ++sub) {
@@ -33,8 +27,10 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& 
         const uint16_t s = library.ReadObject(slot, node, kIdentity, sub, value, abortCode);
         if (s == status::kOk) {
             *identity[sub - 1] = value;
-        } else if (abortCode != kNoObject && abortCode != kNoSubIndex) {
-            // A device without an identity has nothing to add; any other failure is the read's.
+        } else if (abortCode != kNoObject && abortCode != kNoSubIndex && (sub == 1 || abortCode == 0)) {
+            // A device without an identity has nothing to add, and the product and revision
+            // numbers are optional: a device may refuse them (0x060A0023, no value). A failure
+            // without the device's word (no answer, a lost bus) is the read's.
             fail(s, abortCode, "0x1018 sub-index " + std::to_string(sub) + " could not be read");
             return reading;
         }
@@ -48,14 +44,14 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& 
     for (PdoKind kind : {PdoKind::Rx, PdoKind::Tx}) {
         for (uint16_t number = 1; number <= kPdosPerKind; ++number) {
             if (console.Interrupted()) {
-                reading.interrupted = true;
+                reading.error = Error::Plain(ErrorKind::Interrupted, "read", "interrupted; nothing was written");
                 return reading;
             }
             console.Progress("node " + std::to_string(node) + ": read " + (kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") +
                              std::to_string(number));
-            DumpedPdo pdo{kind, number, {}};
+            DumpedPdo pdo{{kind, number}, {}};
             uint32_t abortCode = 0;
-            const uint16_t s = library.ReadPdoRecord(slot, node, kind, number, everything, pdo.record, abortCode);
+            const uint16_t s = library.ReadPdoRecord(slot, node, pdo.address, everything, pdo.record, abortCode);
             if (s == status::kBadPdoNumber) continue;  // a gap: records may follow it
             if (s != status::kOk) {
                 fail(s, abortCode,

@@ -9,13 +9,13 @@
 
 #include "cli/base/ICliLibrary.h"
 #include "cli/base/IConsole.h"
-#include "cli/base/MasterSession.h"
+#include "cli/base/BusSettings.h"
+#include "cli/base/Error.h"
 
 namespace cli {
 
 struct DumpedPdo {
-    PdoKind kind = PdoKind::Rx;
-    uint16_t number = 0;
+    PdoAddress address;
     PdoRecord record;
 };
 
@@ -25,14 +25,11 @@ struct DumpReading {
     std::optional<uint32_t> productNumber;
     std::optional<uint32_t> revisionNumber;
     std::vector<DumpedPdo> pdos;  // RxPDOs, then TxPDOs, by number
-    std::optional<uint16_t> status;  // set on failure
-    std::string error;
-    bool interrupted = false;
+    std::optional<Error> error;  // the failure, or the interruption, that ended the reading
 };
 
 // Every PDO number of each kind, 1 to 512, is asked for: CiA 301 lets a device leave gaps, so a
-// record the device lacks does not end the reading.
-DumpReading ReadForDump(ICliLibrary& library, IConsole& console, MasterSession& master, uint8_t slot, uint8_t node,
-                        uint16_t sdoTimeoutMs);
+// record the device lacks does not end the reading. The node is worked directly, not added.
+DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettings& bus, uint8_t node);
 
 }  // namespace cli

@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "cli/base/Hex.h"
-#include "cli/base/MasterSession.h"
 
 namespace cli {
 
@@ -20,17 +19,18 @@ std::string TargetText(const ObjectTarget& target) {
 
 ObjectReading ReadObjectValue(ICliLibrary& library, uint8_t slot, const ObjectTarget& target) {
     ObjectReading reading;
-    reading.status = library.Upload(slot, target.node, target.address, reading.bytes, kMaxValueSize, reading.abortCode);
-    if (reading.status != status::kOk) {
+    uint32_t abortCode = 0;
+    if (const uint16_t s = library.Upload(slot, target.node, target.address, reading.bytes, kMaxValueSize, abortCode);
+        s != status::kOk) {
         reading.bytes.clear();
-        reading.error = TargetText(target) + " could not be read: " + Describe(reading.status, reading.abortCode);
+        reading.error = Error::FromCall("read", s, abortCode, TargetText(target) + " could not be read");
         return reading;
     }
     if (!target.type) return reading;
     auto decoded = TypedValue::Decode(*target.type, reading.bytes);
     if (const std::string* message = std::get_if<std::string>(&decoded)) {
         reading.misfit = "the device sent " + *message;
-        reading.error = TargetText(target) + ": " + reading.misfit;
+        reading.error = Error::Plain(ErrorKind::Device, "read", TargetText(target) + ": " + reading.misfit);
         return reading;
     }
     reading.value = std::get<TypedValue>(std::move(decoded));
@@ -39,9 +39,10 @@ ObjectReading ReadObjectValue(ICliLibrary& library, uint8_t slot, const ObjectTa
 
 ObjectWriting WriteObjectValue(ICliLibrary& library, uint8_t slot, const ObjectTarget& target, const TypedValue& value) {
     ObjectWriting writing;
-    writing.status = library.Download(slot, target.node, target.address, value.Bytes(), writing.abortCode);
-    if (writing.status != status::kOk) {
-        writing.error = TargetText(target) + " was not written: " + Describe(writing.status, writing.abortCode);
+    uint32_t abortCode = 0;
+    if (const uint16_t s = library.Download(slot, target.node, target.address, value.Bytes(), abortCode);
+        s != status::kOk) {
+        writing.error = Error::FromCall("write", s, abortCode, TargetText(target) + " was not written");
         return writing;
     }
     if (target.access == AccessType::WriteOnly) return writing;
@@ -49,23 +50,22 @@ ObjectWriting WriteObjectValue(ICliLibrary& library, uint8_t slot, const ObjectT
     ObjectTarget typed = target;
     typed.type = value.Type();
     const ObjectReading back = ReadObjectValue(library, slot, typed);
-    if (back.status != status::kOk && back.abortCode == kWriteOnly) return writing;  // the device says so
+    if (back.error && back.error->abortCode == kWriteOnly) return writing;  // the device says so
     writing.readBack = true;
-    if (back.status != status::kOk) {
-        writing.status = back.status;
-        writing.abortCode = back.abortCode;
-        writing.error = TargetText(target) + " was written, but could not be read back: " +
-                        Describe(back.status, back.abortCode);
+    if (back.error && back.error->status) {
+        writing.error = Error::FromCall("read back", *back.error->status, back.error->abortCode,
+                                        TargetText(target) + " was written, but could not be read back");
         return writing;
     }
     if (!back.value) {
-        writing.error = TargetText(target) + " was written, but " + back.misfit;
+        writing.error = Error::Plain(ErrorKind::Device, "read back", TargetText(target) + " was written, but " + back.misfit);
         return writing;
     }
     writing.held = back.value;
     if (!(*back.value == value))
-        writing.error = TargetText(target) + " was written " + value.Text(target.hexadecimal) +
-                        ", but the node holds " + back.value->Text(target.hexadecimal);
+        writing.error = Error::Plain(ErrorKind::Device, "read back",
+                                     TargetText(target) + " was written " + value.Text(target.hexadecimal) +
+                                         ", but the node holds " + back.value->Text(target.hexadecimal));
     return writing;
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/base/AccessType.h"
 #include "cli/base/DataType.h"
+#include "cli/base/Error.h"
 #include "cli/base/ICliLibrary.h"
 #include "cli/base/ObjectAddress.h"
 #include "cli/base/TypedValue.h"
@@ -30,28 +31,24 @@ struct ObjectTarget {
 std::string TargetText(const ObjectTarget& target);
 
 struct ObjectReading {
-    uint16_t status = status::kOk;
-    uint32_t abortCode = 0;
-    std::string error;                // a sentence, empty when the value was read
+    std::optional<Error> error;       // none when the value was read
     std::string misfit;               // why the bytes do not fit the type, when that is the error
     std::vector<uint8_t> bytes;       // as received
     std::optional<TypedValue> value;  // with a type, once the bytes fit it
 
-    bool Ok() const { return error.empty(); }
+    bool Ok() const { return !error; }
 };
 
 ObjectReading ReadObjectValue(ICliLibrary& library, uint8_t slot, const ObjectTarget& target);
 
 struct ObjectWriting {
-    uint16_t status = status::kOk;
-    uint32_t abortCode = 0;
-    std::string error;  // a sentence, empty when the node holds the value
+    std::optional<Error> error;  // none when the node holds the value
     // False for a write-only sub-index, which is not read back (as the file says, or as the
     // device answers the read-back).
     bool readBack = false;
     std::optional<TypedValue> held;  // what the read-back gave
 
-    bool Ok() const { return error.empty(); }
+    bool Ok() const { return !error; }
 };
 
 // Downloads the value, then reads it back (but for a write-only sub-index) and compares the bytes.

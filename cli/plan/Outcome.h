@@ -2,50 +2,66 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace cli {
+#include "cli/base/Error.h"
+#include "cli/base/ObjectAddress.h"
+#include "cli/base/PdoAddress.h"
+#include "cli/base/TypedValue.h"
+#include "cli/plan/NodePlan.h"
 
-inline constexpr const char* kSkippedMultiplexedMapping = "multiplexed-mapping";
+namespace cli {
 
 enum class NodeResult : uint8_t { Unchanged, Changed, WouldChange, Failed, NotWorked };
 
-// One sub-index that differs from the file. `from` is empty where the device has no such
-// sub-index; `done` is empty where it is unknown whether the device took the change.
+// Whether the device holds a change: it does (read back, or written where it cannot be read
+// back: see `Change::writeOnly`), it does not (not written, or read back otherwise), or nobody
+// knows (the write went out and its answer did not come).
+enum class Done : uint8_t { Yes, No, Unknown };
+
+// One sub-index that differs from the file, or that is written whatever it holds.
 struct Change {
-    uint16_t index = 0;
-    uint8_t sub = 0;
-    std::optional<uint32_t> from;
-    uint32_t to = 0;
-    std::optional<bool> done = false;
+    ObjectAddress address;
+    std::string name;
+    // What the device held, none for a write-only sub-index, which cannot be read. Bytes that are
+    // no value of the type are held as an OCTET_STRING.
+    std::optional<TypedValue> from;
+    TypedValue to;
+    Done done = Done::No;
+    bool writeOnly = false;
+};
+
+// One PDO's changes, written together by the library's procedure.
+struct PdoChanges {
+    PdoAddress pdo;
+    std::vector<Change> changes;
 };
 
 struct NodeOutcome {
     uint8_t node = 0;
     NodeResult result = NodeResult::NotWorked;
-    std::vector<Change> changes;
-    bool partial = false;
-    // What the file gives that was left alone, counted by kind ("multiplexed-mapping").
-    std::map<std::string, unsigned> skipped;
-    // On failure: the step, the library's status (none when the failure was not the library's)
-    // and a sentence.
-    std::string step;
-    std::optional<uint16_t> status;
-    std::string error;
+    std::vector<Change> objects;  // outside the PDO records, in the order written
+    std::vector<PdoChanges> pdos;  // after them
+    SkippedCounts skipped;
+    std::optional<Error> error;  // why the node failed or was not worked
+
+    // The node failed with some changes perhaps made and others not.
+    bool Partial() const;
+    // Every change, objects first.
+    std::vector<const Change*> Changes() const;
 };
 
 struct ApplyOutcome {
     bool dryRun = false;
     bool interrupted = false;
-    std::string masterError;  // why no node could be worked
+    std::optional<Error> masterError;  // why no node could be worked
     std::vector<NodeOutcome> nodes;
 
     // Every node holds the file (with a dry run: every node was read and compared).
     bool Ok() const {
-        if (!masterError.empty() || interrupted) return false;
+        if (masterError || interrupted) return false;
         for (const NodeOutcome& n : nodes)
             if (n.result == NodeResult::Failed || n.result == NodeResult::NotWorked) return false;
         return true;

@@ -1,19 +1,17 @@
 #include "cli/plan/ShowReading.h"
 
-#include <cstdio>
+#include "cli/base/Hex.h"
 
 namespace cli {
 
-ShowReading ReadForShow(ICliLibrary& library, MasterSession& master, uint8_t slot, uint8_t node,
-                        uint16_t sdoTimeoutMs) {
+ShowReading ReadForShow(ICliLibrary& library, const BusSettings& bus, uint8_t node) {
     ShowReading reading;
     reading.node = node;
+    const uint8_t slot = bus.slot;
     auto fail = [&](uint16_t status, const std::string& what) {
-        if (reading.status) return;
-        reading.status = status;
-        reading.error = what + ": " + Describe(status);
+        if (!reading.error) reading.error = Error::FromCall("read", status, 0, what);
     };
-    if (const uint16_t s = master.AddNode(node, sdoTimeoutMs); s != status::kOk) {
+    if (const uint16_t s = library.AddNode(slot, node, BaudFactorOf(bus.baudCode), bus.sdoTimeoutMs); s != status::kOk) {
         fail(s, "node " + std::to_string(node) + " could not be added");
         return reading;
     }
@@ -31,9 +29,7 @@ ShowReading ReadForShow(ICliLibrary& library, MasterSession& master, uint8_t slo
             pdo.cobId = cobId;
             pdo.status = library.GetPdoInfo(slot, cobId, pdo.info);
             if (pdo.status != status::kOk) {
-                char id[8];
-                std::snprintf(id, sizeof id, "%X", cobId);
-                fail(pdo.status, std::string("the detail of ") + name + " " + id + " could not be read");
+                fail(pdo.status, std::string("the detail of ") + name + " " + Hex(cobId, kBareHex) + " could not be read");
             }
             reading.pdos.push_back(pdo);
         }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "cli/base/ICliLibrary.h"
-#include "cli/base/MasterSession.h"
+#include "cli/base/BusSettings.h"
+#include "cli/base/Error.h"
 
 namespace cli {
 
@@ -29,11 +30,10 @@ struct ShowReading {
     bool rxListFull = false;
     bool txListFull = false;
     // The first failure, with the step: "add node", "list RxPDOs", "detail of RxPDO 201".
-    std::optional<uint16_t> status;
-    std::string error;
+    std::optional<Error> error;
 };
 
-ShowReading ReadForShow(ICliLibrary& library, MasterSession& master, uint8_t slot, uint8_t node,
-                        uint16_t sdoTimeoutMs);
+// The node is added first: the 14 operations work on added nodes only.
+ShowReading ReadForShow(ICliLibrary& library, const BusSettings& bus, uint8_t node);
 
 }  // namespace cli

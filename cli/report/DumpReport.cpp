@@ -29,9 +29,9 @@ constexpr SubEntry kCommunicationSubs[] = {
     {"SYNC start value", "0x0005", "rw"},
 };
 
-std::string Section(uint16_t index) { return BareHex(index); }
+std::string Section(uint16_t index) { return Hex(index, kBareHex); }
 
-std::string SubSection(uint16_t index, unsigned sub) { return BareHex(index) + "sub" + BareHex(sub); }
+std::string SubSection(uint16_t index, unsigned sub) { return Hex(index, kBareHex) + "sub" + Hex(sub, kBareHex); }
 
 void Variable(std::string& out, uint16_t index, unsigned sub, const std::string& name, const char* dataType,
               const char* access, const std::string& value) {
@@ -105,17 +105,17 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
     out += "Baudrate=" + std::to_string(context.kbps) + "\n\n";
 
     std::vector<uint16_t> indices;
-    for (const DumpedPdo& pdo : reading.pdos) indices.push_back(CommunicationIndex(pdo.kind, pdo.number));
-    for (const DumpedPdo& pdo : reading.pdos) indices.push_back(MappingIndex(pdo.kind, pdo.number));
+    for (const DumpedPdo& pdo : reading.pdos) indices.push_back(pdo.address.CommunicationIndex());
+    for (const DumpedPdo& pdo : reading.pdos) indices.push_back(pdo.address.MappingIndex());
     std::sort(indices.begin(), indices.end());
     out += "[OptionalObjects]\nSupportedObjects=" + std::to_string(indices.size()) + "\n";
     for (size_t i = 0; i < indices.size(); ++i) out += std::to_string(i + 1) + "=" + Hex(indices[i]) + "\n";
     out += "\n";
 
     for (const DumpedPdo& pdo : reading.pdos) {
-        const std::string number = std::to_string(pdo.number);
-        const uint16_t communication = CommunicationIndex(pdo.kind, pdo.number);
-        Record(out, communication, KindName(pdo.kind) + " communication parameter " + number,
+        const std::string number = std::to_string(pdo.address.number);
+        const uint16_t communication = pdo.address.CommunicationIndex();
+        Record(out, communication, KindName(pdo.address.kind) + " communication parameter " + number,
                pdo.record.communication.size());
         for (const auto& [sub, value] : pdo.record.communication) {
             if (sub >= std::size(kCommunicationSubs)) continue;
@@ -123,9 +123,9 @@ std::string DumpDcf(const DumpReading& reading, const DumpContext& context) {
             const std::string text = sub == 1 ? CobIdValue(value, reading.node) : std::to_string(value);
             Variable(out, communication, sub, entry.name, entry.dataType, entry.access, text);
         }
-        const uint16_t mapping = MappingIndex(pdo.kind, pdo.number);
+        const uint16_t mapping = pdo.address.MappingIndex();
         const size_t subs = (pdo.record.entries ? 1 : 0) + pdo.record.mapping.size();
-        Record(out, mapping, KindName(pdo.kind) + " mapping parameter " + number, subs);
+        Record(out, mapping, KindName(pdo.address.kind) + " mapping parameter " + number, subs);
         if (pdo.record.entries)
             Variable(out, mapping, 0, MappingCountName(*pdo.record.entries), "0x0005", "rw",
                      std::to_string(*pdo.record.entries));
@@ -147,21 +147,21 @@ std::string DumpJson(const DumpReading& reading) {
     document["pdos"] = nlohmann::ordered_json::array();
     for (const DumpedPdo& pdo : reading.pdos) {
         nlohmann::ordered_json p;
-        p["type"] = pdo.kind == PdoKind::Rx ? "rx" : "tx";
-        p["number"] = pdo.number;
-        p["communication_index"] = CommunicationIndex(pdo.kind, pdo.number);
+        p["type"] = pdo.address.kind == PdoKind::Rx ? "rx" : "tx";
+        p["number"] = pdo.address.number;
+        p["communication_index"] = pdo.address.CommunicationIndex();
         nlohmann::ordered_json subs = nlohmann::ordered_json::object();
         for (const auto& [sub, value] : pdo.record.communication) subs[std::to_string(sub)] = value;
         p["communication"] = subs;
-        p["mapping_index"] = MappingIndex(pdo.kind, pdo.number);
+        p["mapping_index"] = pdo.address.MappingIndex();
         p["entries"] = pdo.record.entries ? nlohmann::ordered_json(*pdo.record.entries) : nlohmann::ordered_json(nullptr);
         p["mapping"] = pdo.record.mapping;
         if (const char* multiplexed = MultiplexedName(pdo.record.entries)) p["multiplexed"] = multiplexed;
         document["pdos"].push_back(p);
     }
-    if (reading.status) {
-        document["status"] = *reading.status;
-        document["error"] = reading.error;
+    if (reading.error) {
+        document["status"] = reading.error->status ? nlohmann::ordered_json(*reading.error->status) : nlohmann::ordered_json(nullptr);
+        document["error"] = reading.error->message;
     }
     return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

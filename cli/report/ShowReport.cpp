@@ -3,29 +3,30 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/base/Hex.h"
+#include "cli/base/MappingEntry.h"
 
 namespace cli {
 
 namespace {
 
 const std::string* NameOf(const ObjectNames& names, uint32_t entry) {
-    const uint32_t index = entry >> 16;
-    const uint32_t sub = (entry >> 8) & 0xFF;
-    if (auto found = names.find(index << 8 | sub); found != names.end()) return &found->second;
+    const MappingEntry mapped = MappingEntry::Unpack(entry);
+    if (auto found = names.find(uint32_t{mapped.index} << 8 | mapped.sub); found != names.end()) return &found->second;
     return nullptr;
 }
 
 // One PDO as the dialog's detail list shows it, each entry spelt out.
 std::string PdoText(const ShownPdo& pdo, const char* kind, const ObjectNames& names, bool withNames) {
-    std::string text = std::string(kind) + " " + BareHex(pdo.cobId) + "\n";
+    std::string text = std::string(kind) + " " + Hex(pdo.cobId, kBareHex) + "\n";
     if (pdo.status != 0) return text + "  (detail not read: status " + std::to_string(pdo.status) + ")\n";
     text += "  Transmission Type: " + std::to_string(pdo.info.transmissionType) + "\n";
     text += "  Event Timer: " + std::to_string(pdo.info.eventTimer) + "\n";
     text += "  Mapping Data:\n";
     for (size_t i = 0; i < pdo.info.mapping.size(); ++i) {
         const uint32_t entry = pdo.info.mapping[i];
-        text += "  Entry " + std::to_string(i + 1) + ": " + Hex8(entry) + "  index " + Hex(entry >> 16) + " sub " +
-                std::to_string((entry >> 8) & 0xFF) + ", " + std::to_string(entry & 0xFF) + " bits";
+        const MappingEntry mapped = MappingEntry::Unpack(entry);
+        text += "  Entry " + std::to_string(i + 1) + ": " + Hex(entry, {8, false}) + "  index " + Hex(mapped.index) + " sub " +
+                std::to_string(mapped.sub) + ", " + std::to_string(mapped.bits) + " bits";
         if (withNames) {
             const std::string* name = NameOf(names, entry);
             text += name ? "  " + *name : std::string("  (not in the file)");
@@ -39,7 +40,7 @@ std::string PdoText(const ShownPdo& pdo, const char* kind, const ObjectNames& na
 
 std::string ShowText(const ShowReading& reading, const ObjectNames& names, bool withNames) {
     // Nothing read, nothing to list: the error goes to standard error alone.
-    if (reading.status && reading.pdos.empty()) return "";
+    if (reading.error && reading.pdos.empty()) return "";
     std::string text = "node " + std::to_string(reading.node) + "\n";
     for (PdoKind kind : {PdoKind::Rx, PdoKind::Tx}) {
         const char* name = kind == PdoKind::Rx ? "RxPDO" : "TxPDO";
@@ -68,9 +69,10 @@ std::string ShowJson(const ShowReading& reading, const ObjectNames& names, bool 
             p["mapping"] = nlohmann::ordered_json::array();
             for (uint32_t entry : pdo.info.mapping) {
                 nlohmann::ordered_json e;
-                e["index"] = entry >> 16;
-                e["sub"] = (entry >> 8) & 0xFF;
-                e["bits"] = entry & 0xFF;
+                const MappingEntry mapped = MappingEntry::Unpack(entry);
+                e["index"] = mapped.index;
+                e["sub"] = mapped.sub;
+                e["bits"] = mapped.bits;
                 if (withNames) {
                     const std::string* name = NameOf(names, entry);
                     e["name"] = name ? nlohmann::ordered_json(*name) : nlohmann::ordered_json(nullptr);
@@ -83,9 +85,9 @@ std::string ShowJson(const ShowReading& reading, const ObjectNames& names, bool 
     // The library's lists hold at most 10: a full one may leave PDOs out.
     document["rxpdos_list_full"] = reading.rxListFull;
     document["txpdos_list_full"] = reading.txListFull;
-    if (reading.status) {
-        document["status"] = *reading.status;
-        document["error"] = reading.error;
+    if (reading.error) {
+        document["status"] = reading.error->status ? nlohmann::ordered_json(*reading.error->status) : nlohmann::ordered_json(nullptr);
+        document["error"] = reading.error->message;
     }
     return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -9,10 +9,12 @@ namespace cli::testing {
 
 namespace {
 
+std::string HexBare(uint64_t value) { return Hex(value, kBareHex); }
+
 std::string Kind(PdoKind kind) { return kind == PdoKind::Rx ? "rx" : "tx"; }
 
 std::string Where(uint8_t node, ObjectAddress address) {
-    return std::to_string(node) + " " + BareHex(address.index) + " " + std::to_string(address.sub);
+    return std::to_string(node) + " " + HexBare(address.index) + " " + std::to_string(address.sub);
 }
 
 uint64_t Little(std::span<const uint8_t> data) {
@@ -22,20 +24,16 @@ uint64_t Little(std::span<const uint8_t> data) {
 }
 
 bool IsCommunication(uint16_t index) {
-    return (index >= kRxCommunication && index < kRxCommunication + kPdosPerKind) ||
-           (index >= kTxCommunication && index < kTxCommunication + kPdosPerKind);
+    const auto at = PdoRecordOf(index);
+    return at && at->record == PdoRecordKind::Communication;
 }
 
-bool IsMapping(uint16_t index) {
-    return (index >= kRxMapping && index < kRxMapping + kPdosPerKind) ||
-           (index >= kTxMapping && index < kTxMapping + kPdosPerKind);
-}
+bool IsMapping(uint16_t index) { return IsMappingRecord(index); }
 
 // The PDO a record index belongs to.
 std::pair<PdoKind, uint16_t> PdoOf(uint16_t index) {
-    const uint16_t offset = static_cast<uint16_t>(index & 0x1FF);
-    const bool rx = index < kTxCommunication;
-    return {rx ? PdoKind::Rx : PdoKind::Tx, static_cast<uint16_t>(offset + 1)};
+    const PdoAddress pdo = PdoRecordOf(index)->pdo;
+    return {pdo.kind, pdo.number};
 }
 
 uint16_t Refusal(uint32_t abortCode) { return abortCode == 0x08000022 ? status::kWrongDeviceState : status::kDeviceRefused; }
@@ -113,7 +111,7 @@ uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vect
 }
 
 uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
-    if (const uint16_t s = Call("info " + BareHex(cobId)); s != 0) return s;
+    if (const uint16_t s = Call("info " + Hex(cobId, kBareHex)); s != 0) return s;
     for (auto& [id, n] : nodes) {
         for (const auto* records : {&n.rx, &n.tx}) {
             for (const PdoRecord& r : *records) {
@@ -137,14 +135,14 @@ std::vector<std::string> FakeCliLibrary::MissingExports() const {
     return missing;
 }
 
-uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
+uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                                        PdoRecord& record, uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
         s != 0)
         return s;
-    if (!added_[node]) return 8;
-    const PdoRecord* held = Find(node, kind, number);
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    const PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) {
         abortCode = 0x06020000;
         return 14;
@@ -164,26 +162,26 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint
     return 0;
 }
 
-uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                         uint32_t& abortCode) {
     abortCode = 0;
-    const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoAddress pdo,
                                             const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
     abortCode = 0;
     lastHeld = held;
-    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                      uint32_t& abortCode) {
     if (s != 0 && s != 27 && s != 29) return s;
-    if (!added_[node]) return 8;
-    PdoRecord* held = Find(node, kind, number);
+    if (nodes.count(node) == 0) return status::kNoAnswer;
+    PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) return 14;
     if (nodes.at(node).operational) {
         abortCode = 0x08000022;
@@ -203,10 +201,11 @@ uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uin
 uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                     uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + BareHex(index) + " " +
+    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
                                 std::to_string(subIndex));
         s != 0)
         return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     const FakeNode& n = nodes.at(node);
     if (index != 0x1018) {
         // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
@@ -233,10 +232,11 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
 uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                                      uint32_t& abortCode) {
     abortCode = 0;
-    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + BareHex(index) + " " +
-                                std::to_string(subIndex) + " " + BareHex(value));
+    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
+                                std::to_string(subIndex) + " " + Hex(value, kBareHex));
         s != 0)
         return s;
+    if (nodes.count(node) == 0) return status::kNoAnswer;
     if (index == 0x1010 && subIndex == 1 && value == 0x65766173) {
         ++nodes.at(node).saves;
         return 0;
@@ -261,7 +261,7 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
-    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + BareHex(command)); s != 0) return s;
+    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + Hex(command, kBareHex)); s != 0) return s;
     if (auto found = nodes.find(node); found != nodes.end()) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;
@@ -298,7 +298,7 @@ std::optional<FakeObject> FakeCliLibrary::Lookup(uint8_t node, ObjectAddress add
         const FakeAccess access = address.sub == 0 ? FakeAccess::ro : FakeAccess::rw;
         if (IsCommunication(address.index)) {
             const auto value = record.communication.find(address.sub);
-            const uint8_t size = dcf::StandardSizeOf(dcf::PdoRecordKind::Communication, address.sub);
+            const uint8_t size = dcf::StandardSizeOf(PdoRecordKind::Communication, address.sub);
             if (value == record.communication.end() || size == 0) return std::nullopt;
             return ObjectValue(value->second, size, access);
         }

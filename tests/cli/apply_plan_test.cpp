@@ -25,19 +25,25 @@ protected:
     int exitStatus = -1;
 };
 
-TEST_F(ApplyTest, WritesOnlyTheDifferingPdosInFileOrderThenReadsThemBack) {
+TEST_F(ApplyTest, ReadsEverySubIndexFirstWritesTheDifferingPdosGivenWhatWasReadThenReadsEachChangeBack) {
     EXPECT_EQ(Run({"apply", dcf, "5"}), 0);
     EXPECT_THAT(library.calls,
-                ElementsAre("init 0 3", "add 5", "object-read 5 1018 1", "object-read 5 1018 2", "read 5 tx 1",
-                            "read 5 tx 2", "write 5 tx 1", "write 5 tx 2", "read 5 tx 1", "read 5 tx 2",
-                            "shutdown 0"));
+                ElementsAre("init 0 3", "timeout 0 200", "object-read 5 1018 1", "object-read 5 1018 2",
+                            "upload 5 1800 1", "upload 5 1800 2", "upload 5 1800 5", "upload 5 1801 1",
+                            "upload 5 1A01 0", "upload 5 1A01 1", "write-held 5 tx 1", "write-held 5 tx 2",
+                            "upload 5 1800 2", "upload 5 1800 5", "upload 5 1801 1", "upload 5 1A01 0",
+                            "upload 5 1A01 1", "shutdown 0"));
+    // The record procedure got what was read, so that it need not read it again.
+    EXPECT_EQ(library.lastHeld.communication.at(1), 0x80000285u);
+    EXPECT_EQ(library.lastHeld.entries, 0);
+    EXPECT_EQ(library.lastHeld.mapping, std::vector<uint32_t>{0});
     const PdoRecord& tx2 = library.nodes[5].tx[1];
     EXPECT_EQ(tx2.communication.at(1), 0x285u);
     EXPECT_EQ(tx2.entries, 1);
     EXPECT_EQ(tx2.mapping[0], 0x60000208u);
     EXPECT_THAT(console.out, HasSubstr("node 5: changed"));
-    EXPECT_THAT(console.out, HasSubstr("0x1800 sub 5: 0 -> 100  done"));
-    EXPECT_THAT(console.out, HasSubstr("0x1801 sub 1: 0x80000285 -> 0x285  done"));
+    EXPECT_THAT(console.out, HasSubstr("0x1800 sub 5 (Event timer): 0 -> 100  done"));
+    EXPECT_THAT(console.out, HasSubstr("0x1801 sub 1 (COB-ID used by TPDO): 0x80000285 -> 0x00000285  done"));
 }
 
 TEST_F(ApplyTest, ReportsEachDifferingSubIndexWithItsOldAndNewValue) {
@@ -87,7 +93,7 @@ TEST_F(ApplyTest, AnotherProductStopsThatNodeBeforeAnyWriteAndTheNextIsWorked) {
     EXPECT_EQ(report["nodes"][1]["step"], "identity");
     EXPECT_TRUE(report["nodes"][1]["status"].is_null());
     EXPECT_THAT(report["nodes"][1]["error"].get<std::string>(), HasSubstr("0x999"));
-    EXPECT_FALSE(Called("write 6"));
+    EXPECT_FALSE(Called("write-held 6"));
     EXPECT_EQ(report["nodes"][2]["result"], "changed");
 }
 
@@ -117,7 +123,8 @@ TEST_F(ApplyTest, AMultiplexedMappingIsLeftAloneAndCounted) {
     EXPECT_EQ(node["result"], "changed");
     ASSERT_EQ(node["changes"].size(), 1u);
     EXPECT_EQ(node["changes"][0]["index"], 0x1801);
-    EXPECT_EQ(node["skipped"], Json({{"multiplexed-mapping", 1}}));
+    EXPECT_EQ(node["skipped"], Json({{"read-only", 0}, {"store-restore", 0}, {"domain", 0}, {"program-download", 0},
+                                     {"multiplexed-mapping", 1}}));
     EXPECT_EQ(library.nodes[5].tx[1].communication.at(1), 0x285u);
     EXPECT_EQ(library.nodes[5].tx[1].entries, 0);
 
@@ -125,7 +132,7 @@ TEST_F(ApplyTest, AMultiplexedMappingIsLeftAloneAndCounted) {
     EXPECT_EQ(Run({"apply", "--dry-run", file, "6"}), 0);
     EXPECT_THAT(console.out, HasSubstr("left alone: 1 multiplexed PDO mapping"));
     console = {};
-    EXPECT_FALSE(RunJson({"apply", dcf, "7"})["nodes"][0].contains("skipped"));
+    EXPECT_EQ(RunJson({"apply", dcf, "7"})["nodes"][0]["skipped"]["multiplexed-mapping"], 0);
 }
 
 TEST_F(ApplyTest, IgnoreIdentitySkipsTheCheck) {
@@ -135,7 +142,7 @@ TEST_F(ApplyTest, IgnoreIdentitySkipsTheCheck) {
 }
 
 TEST_F(ApplyTest, ARefusalPartWayLeavesTheNodePartialAndTheRunGoesOn) {
-    library.fault = [](const std::string& call) -> uint16_t { return call == "write 5 tx 2" ? 18 : 0; };
+    library.fault = [](const std::string& call) -> uint16_t { return call == "write-held 5 tx 2" ? 18 : 0; };
     const Json report = RunJson({"apply", dcf, "5,6"});
     EXPECT_EQ(exitStatus, 1);
     const Json& node = report["nodes"][0];
@@ -151,7 +158,7 @@ TEST_F(ApplyTest, ARefusalPartWayLeavesTheNodePartialAndTheRunGoesOn) {
 }
 
 TEST_F(ApplyTest, AWriteThatLeftTheNodeChangedIsReadAgainToTellWhatItHolds) {
-    library.fault = [](const std::string& call) -> uint16_t { return call == "write 5 tx 1" ? 27 : 0; };
+    library.fault = [](const std::string& call) -> uint16_t { return call == "write-held 5 tx 1" ? 27 : 0; };
     const Json report = RunJson({"apply", dcf, "5"});
     EXPECT_EQ(exitStatus, 1);
     const Json& node = report["nodes"][0];
@@ -166,8 +173,8 @@ TEST_F(ApplyTest, AWriteThatLeftTheNodeChangedIsReadAgainToTellWhatItHolds) {
 TEST_F(ApplyTest, AChangeWhoseFateCannotBeReadIsUnknown) {
     int reads = 0;
     library.fault = [&reads](const std::string& call) -> uint16_t {
-        if (call == "write 5 tx 1") return 27;
-        if (call == "read 5 tx 1" && ++reads == 2) return 7;
+        if (call == "write-held 5 tx 1") return 27;
+        if (call == "upload 5 1800 2" && ++reads == 2) return 7;
         return 0;
     };
     const Json report = RunJson({"apply", dcf, "5"});
@@ -177,7 +184,7 @@ TEST_F(ApplyTest, AChangeWhoseFateCannotBeReadIsUnknown) {
 }
 
 TEST_F(ApplyTest, ALostBusLeavesEveryRemainingNodeNotWorked) {
-    library.fault = [](const std::string& call) -> uint16_t { return call == "read 6 tx 1" ? 29 : 0; };
+    library.fault = [](const std::string& call) -> uint16_t { return call == "upload 6 1800 1" ? 29 : 0; };
     const Json report = RunJson({"apply", dcf, "5-7", "--start"});
     EXPECT_EQ(exitStatus, 1);
     EXPECT_EQ(report["nodes"][0]["result"], "changed");
@@ -185,14 +192,14 @@ TEST_F(ApplyTest, ALostBusLeavesEveryRemainingNodeNotWorked) {
     EXPECT_EQ(report["nodes"][1]["status"], 29);
     EXPECT_EQ(report["nodes"][2]["result"], "not-worked");
     EXPECT_THAT(report["nodes"][2]["error"].get<std::string>(), HasSubstr("bus was lost"));
-    EXPECT_FALSE(Called("add 7"));
+    EXPECT_FALSE(Called("upload 7"));
     EXPECT_FALSE(Called("nmt"));
     EXPECT_EQ(library.calls.back(), "shutdown 0");
 }
 
 TEST_F(ApplyTest, AnInterruptionLetsTheCallUnderWayFinishAndWritesNothingMore) {
     library.fault = [this](const std::string& call) -> uint16_t {
-        if (call == "write 6 tx 1") console.interrupted = true;
+        if (call == "write-held 6 tx 1") console.interrupted = true;
         return 0;
     };
     const Json report = RunJson({"apply", dcf, "5-7", "--store"});
@@ -201,8 +208,8 @@ TEST_F(ApplyTest, AnInterruptionLetsTheCallUnderWayFinishAndWritesNothingMore) {
     EXPECT_EQ(report["nodes"][1]["result"], "failed");
     EXPECT_TRUE(report["nodes"][1]["partial"]);
     EXPECT_EQ(report["nodes"][2]["result"], "not-worked");
-    EXPECT_THAT(Sends(), ElementsAre("write 5 tx 1", "write 5 tx 2", "object-write 5 1010 1 65766173",
-                                     "write 6 tx 1"));
+    EXPECT_THAT(Sends(), ElementsAre("write-held 5 tx 1", "write-held 5 tx 2", "object-write 5 1010 1 65766173",
+                                     "write-held 6 tx 1"));
     EXPECT_EQ(library.calls.back(), "shutdown 0");
     EXPECT_FALSE(library.running);
 }
@@ -218,7 +225,7 @@ TEST_F(ApplyTest, AnOperationalNodeRefusesAndTheErrorSuggestsPreOperational) {
 TEST_F(ApplyTest, PreOperationalGoesBeforeANodesFirstWrite) {
     library.nodes[5].operational = true;
     EXPECT_EQ(Run({"apply", "--pre-operational", dcf, "5"}), 0);
-    EXPECT_THAT(Sends(), ElementsAre("nmt 5 80", "write 5 tx 1", "write 5 tx 2"));
+    EXPECT_THAT(Sends(), ElementsAre("nmt 5 80", "write-held 5 tx 1", "write-held 5 tx 2"));
 }
 
 TEST_F(ApplyTest, StoreGoesToEveryNodeThatHoldsTheFileAndStartComesLastToThemAll) {
@@ -226,14 +233,14 @@ TEST_F(ApplyTest, StoreGoesToEveryNodeThatHoldsTheFileAndStartComesLastToThemAll
     library.calls.clear();
     library.nodes[7].product = 0x999;
     EXPECT_EQ(Run({"apply", "--store", "--start", dcf, "5-7"}), 1);
-    EXPECT_THAT(Sends(), ElementsAre("write 5 tx 1", "write 5 tx 2", "object-write 5 1010 1 65766173",
+    EXPECT_THAT(Sends(), ElementsAre("write-held 5 tx 1", "write-held 5 tx 2", "object-write 5 1010 1 65766173",
                                      "object-write 6 1010 1 65766173", "nmt 5 1", "nmt 6 1"));
 }
 
 TEST_F(ApplyTest, AReadBackThatDiffersFailsTheNode) {
     library.fault = [this](const std::string& call) -> uint16_t {
         // The node forgets the timer as soon as it took it.
-        if (call == "write 5 tx 2") library.nodes[5].tx[0].communication[5] = 0;
+        if (call == "write-held 5 tx 2") library.nodes[5].tx[0].communication[5] = 0;
         return 0;
     };
     const Json report = RunJson({"apply", dcf, "5"});
@@ -252,9 +259,9 @@ TEST_F(ApplyTest, AMasterThatCannotStartLeavesEveryNodeNotWorked) {
     EXPECT_THAT(library.calls, ElementsAre("init 0 3"));
 }
 
-TEST_F(ApplyTest, AnAbsentNodeFailsAtAddNode) {
+TEST_F(ApplyTest, AnAbsentNodeFailsAtItsFirstTransfer) {
     const Json report = RunJson({"apply", dcf, "9,5"});
-    EXPECT_EQ(report["nodes"][0]["step"], "add node");
+    EXPECT_EQ(report["nodes"][0]["step"], "identity");
     EXPECT_EQ(report["nodes"][0]["status"], 7);
     EXPECT_EQ(report["nodes"][1]["result"], "changed");
 }
@@ -263,7 +270,8 @@ TEST_F(ApplyTest, ARecordTheNodeLacksFailsBeforeAnyWrite) {
     library.nodes[5].tx.pop_back();
     const Json report = RunJson({"apply", dcf, "5"});
     EXPECT_EQ(report["nodes"][0]["step"], "read");
-    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(), HasSubstr("TxPDO 2"));
+    EXPECT_THAT(report["nodes"][0]["error"].get<std::string>(),
+                HasSubstr("the node has no 0x1801 sub-index 1 (COB-ID used by TPDO), which the file configures"));
     EXPECT_TRUE(Sends().empty());
 }
 

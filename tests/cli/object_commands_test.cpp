@@ -256,7 +256,7 @@ TEST_F(ObjectCommandsTest, AMasterThatDoesNotStartOrATimeOutRefusedFailsWith1) {
     library.fault = [](const std::string& call) -> uint16_t { return call.rfind("timeout", 0) == 0 ? 2 : 0; };
     console = {};
     EXPECT_EQ(Run({"write", "5", "1017", "1", "--type", "u16"}), 1);
-    EXPECT_THAT(console.err, HasSubstr("the SDO time-out was not set: HALBRIK_BAD_ARGUMENT (2)"));
+    EXPECT_THAT(console.err, HasSubstr("refused the SDO time-out of 200 ms: HALBRIK_BAD_ARGUMENT (2)"));
     EXPECT_FALSE(Called("download"));
     EXPECT_TRUE(Called("shutdown 0"));
 }

@@ -36,10 +36,10 @@ else()
     "cli/base:"
     "cli/files:"
     "cli/dcf:cli/base,cli/files"
-    "cli/project:cli/dcf"
+    "cli/project:cli/dcf,cli/files"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
-    "cli/commands:cli/base,cli/files,cli/dcf,cli/plan,cli/report"
+    "cli/commands:cli/base,cli/dcf,cli/files,cli/plan,cli/report"
     "cli/binding:cli/base"
     "cli/app:cli/base,cli/binding,cli/commands")
 endif()

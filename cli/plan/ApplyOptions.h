@@ -1,14 +1,15 @@
-// How an apply run works its nodes.
+// What `apply` is asked to do: the file, the nodes, and how to work them.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace cli {
 
-struct ApplySettings {
-    uint8_t slot = 0;
-    uint8_t baudCode = 3;
-    uint16_t sdoTimeoutMs = 200;
+struct ApplyOptions {
+    std::string file;
+    std::vector<uint8_t> nodes;  // in the order given
     bool dryRun = false;
     bool preOperational = false;
     bool start = false;
