@@ -509,6 +509,26 @@ TEST_F(SdoClientTest, ADevicesAnswerDelayHoldsUpNoOtherDevice) {
     EXPECT_LT(simulated.Bus().Now() - start, milliseconds(70));
 }
 
+TEST_F(SdoClientTest, ANodeThatFloodsItsChannelCrowdsOutNoOtherNodesAnswer) {
+    // Node 6's answer comes in one burst behind 300 frames on node 5's channel, none of them an
+    // answer: node 5's are passed over once a node's share of the batch is full, not node 6's.
+    ScriptedNode node(bus, [](const CanFrame& r) {
+        if (r.id == 0x606) return std::vector<CanFrame>{SdoFrame(0x586, 0x4F, 0x1000, 0, 0x91)};
+        return std::vector<CanFrame>{};
+    });
+    bus.SetTap([](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        if (sent.id == 0x586)
+            for (int i = 0; i < 300; ++i) out.push_back({SdoFrame(0x585, 0x80, 0x2000, 0, halbrik::sdo::kNoObject)});
+        out.push_back({sent});
+    });
+    std::vector<ManyRead> reads{ReadOf(5, 0x1000, 0), ReadOf(6, 0x1000, 0)};
+    client.ReadMany(reads, kTimeout);
+    EXPECT_EQ(reads[0].result.outcome, Outcome::NoAnswer);
+    EXPECT_TRUE(reads[1].result.Ok());
+    EXPECT_EQ(reads[1].value, 0x91u);
+    bus.SetTap({});
+}
+
 TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {
     VirtualBus bus;
     std::vector<uint32_t> seen;

@@ -30,6 +30,7 @@ public:
         ReceiveDispatcher& dispatcher_;
         std::vector<uint8_t> nodes_;
         std::deque<can::CanFrame> frames_;
+        std::array<uint8_t, 128> queued_{};  // of frames_, by node: one node's flood cannot crowd out another's
         can::BusTime waitUntil_{0};
         bool waiting_ = false;
         bool noAck_ = false;  // the bus reported a request no node acknowledged
@@ -57,7 +58,7 @@ public:
     bool Queued(Mailbox& box, can::CanFrame& frame);
 
     // The most answers a mailbox keeps for each of its nodes: a node that floods its channel
-    // cannot use up memory.
+    // cannot use up memory, nor the room of the other nodes of a batch.
     static constexpr size_t kMostQueued = 64;
 
 private:
@@ -69,6 +70,7 @@ private:
     // answers it has not yet taken: virtual time must not run ahead of a thread at work.
     can::BusTime ReadUntil(const Mailbox& reader, can::BusTime deadline);
     void Route(const can::CanFrame& frame);
+    static can::CanFrame Take(Mailbox& box);
 
     can::ICanTransport& bus_;
     std::mutex sending_;
