@@ -209,7 +209,7 @@ typedef struct HalbrikObjectRead {
  * HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a node outside 1 to 127 (HALBRIK_BAD_NODE_ID),
  * reads null with a count (HALBRIK_NULL_POINTER). A master not running, or whose bus was lost
  * before, gives every read that status and returns it. It runs beside calls for other nodes and
- * after those for its own nodes. */
+ * after those for its own nodes that were made before it; those made after it wait for it. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead *reads, uint16_t count,
                                                      uint8_t flag);
 
