@@ -146,8 +146,8 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikSetSdoTimeout(uint8_t slot, uint16_t ti
  * HALBRIK_PROTOCOL_ERROR with the code it sent in *abortCode: a device that indicates more than
  * `capacity` (up to 65536) or sends more than it indicated or than `capacity` (0x06070012), that
  * ends short of the size it indicated (0x06070013), a wrong toggle bit (0x05030000), an unexpected
- * or unknown command (0x05040001), more than 65536 bytes indicated, or sent with no size
- * indicated (0x05040005), whatever the capacity. A device that
+ * or unknown command (0x05040001), more than 65536 bytes indicated (whatever the capacity) or
+ * sent with no size indicated (0x05040005). A device that
  * stops answering gives HALBRIK_NO_ANSWER. A refusal is as for HalbrikReadObject. `data` may be
  * null only when capacity is 0. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikUpload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
