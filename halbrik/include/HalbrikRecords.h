@@ -203,8 +203,8 @@ typedef struct HalbrikObjectRead {
  * each waiting at most the slot's SDO time-out. A node that leaves a read unanswered (or breaks
  * the protocol) is asked nothing more: its later reads get HALBRIK_NO_ANSWER without a frame. A
  * refusal ends only that read. So reading 0x1000 and 0x1018 sub-indices 1 to 4 of nodes 1 to 127
- * takes about one SDO time-out plus the bus time of the frames. A node that never answered is
- * sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
+ * takes about one SDO time-out plus the bus time of the frames, and one time-out on a bus that
+ * takes no frame (no node acknowledging). A node that never answered is sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
  * status says); HALBRIK_BUS_UNAVAILABLE when the bus was lost (the reads not done get it too).
  * Refused with the reads left as they are, before anything is sent: count above
  * HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a node outside 1 to 127 (HALBRIK_BAD_NODE_ID),

@@ -529,6 +529,56 @@ TEST_F(SdoClientTest, ANodeThatFloodsItsChannelCrowdsOutNoOtherNodesAnswer) {
     bus.SetTap({});
 }
 
+namespace {
+
+// A bus whose send queue is full: room comes `roomAfter` after each send asks for it, and never
+// when that is not set, as when no node acknowledges; a send waits for room until its deadline.
+class FullQueueBus final : public halbrik::can::ICanTransport {
+public:
+    halbrik::can::BusTime Now() override { return now_; }
+    halbrik::can::BusResult Send(const CanFrame&, halbrik::can::BusTime deadline) override {
+        if (roomAfter && now_ + *roomAfter <= deadline) {
+            now_ += *roomAfter;
+            return halbrik::can::BusResult::Ok;
+        }
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    halbrik::can::BusResult Receive(CanFrame&, halbrik::can::BusTime deadline) override {
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    size_t Waiting() override { return 0; }
+    bool ClockMovesOnlyByWaiting() override { return true; }
+
+    std::optional<halbrik::can::BusTime> roomAfter;
+
+private:
+    halbrik::can::BusTime now_{std::chrono::seconds(1)};
+};
+
+}  // namespace
+
+TEST(SdoClientFullQueue, ABatchOnABusThatTakesNoFrameEndsInOneTimeOut) {
+    // Each node's first request waiting a time-out of its own for room would make a scan of the
+    // bus last a time-out for every node.
+    FullQueueBus bus;
+    halbrik::sdo::SdoClient client(bus);
+    std::vector<ManyRead> reads;
+    for (uint8_t node = 1; node <= 20; ++node) reads.push_back(ReadOf(node, 0x1000, 0));
+    const auto start = bus.Now();
+    client.ReadMany(reads, kTimeout);
+    EXPECT_LE(bus.Now() - start, kTimeout);
+    for (const ManyRead& r : reads) EXPECT_EQ(r.result.outcome, Outcome::NotSent) << int{r.node};
+
+    // A slow bus that takes one frame at a time gets every request, however long they all take.
+    FullQueueBus slow;
+    slow.roomAfter = milliseconds(30);
+    halbrik::sdo::SdoClient slowClient(slow);
+    slowClient.ReadMany(reads, kTimeout);
+    for (const ManyRead& r : reads) EXPECT_EQ(r.result.outcome, Outcome::NoAnswer) << int{r.node};
+}
+
 TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {
     VirtualBus bus;
     std::vector<uint32_t> seen;
