@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <optional>
 
@@ -577,6 +581,74 @@ TEST(SdoClientFullQueue, ABatchOnABusThatTakesNoFrameEndsInOneTimeOut) {
     halbrik::sdo::SdoClient slowClient(slow);
     slowClient.ReadMany(reads, kTimeout);
     for (const ManyRead& r : reads) EXPECT_EQ(r.result.outcome, Outcome::NoAnswer) << int{r.node};
+}
+
+namespace {
+
+// A bus whose first send to node 5 waits for room until the test lets it go; once it waits, the
+// clock runs on by 50 ms each time it is read, as time passes for the other calls meanwhile.
+class HeldSendBus final : public halbrik::can::ICanTransport {
+public:
+    halbrik::can::BusTime Now() override {
+        const std::lock_guard lock(mutex_);
+        if (holding_) now_ += milliseconds(50);
+        return now_;
+    }
+    halbrik::can::BusResult Send(const CanFrame& frame, halbrik::can::BusTime) override {
+        std::unique_lock lock(mutex_);
+        if (frame.id != 0x605 || held_) return halbrik::can::BusResult::Ok;
+        held_ = holding_ = true;
+        changed_.wait(lock, [&] { return !holding_; });
+        return halbrik::can::BusResult::Ok;
+    }
+    halbrik::can::BusResult Receive(CanFrame&, halbrik::can::BusTime deadline) override {
+        const std::lock_guard lock(mutex_);
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    size_t Waiting() override { return 0; }
+
+    bool Holding() {
+        const std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    halbrik::can::BusTime now_{std::chrono::seconds(1)};
+    bool held_ = false;
+    bool holding_ = false;
+};
+
+}  // namespace
+
+TEST_F(SdoClientTest, ASendWaitingForAnotherCallsSendEndsAtItsOwnDeadline) {
+    HeldSendBus held;
+    halbrik::sdo::SdoClient heldClient(held);
+    heldClient.SetTimeout(5, kTimeout);
+    heldClient.SetTimeout(6, kTimeout);
+    std::thread holder([&] { heldClient.Write(5, 0x1017, 0, 1, 2); });
+    while (!held.Holding()) std::this_thread::yield();
+    std::atomic<bool> done{false};
+    AccessResult other;
+    std::thread waiting([&] {
+        other = heldClient.Write(6, 0x1017, 0, 1, 2);
+        done = true;
+    });
+    // Bounded only so that the fault ends the test rather than hanging it.
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(milliseconds(10));
+    const bool endedWhileHeld = done;
+    held.Release();
+    holder.join();
+    waiting.join();
+    EXPECT_TRUE(endedWhileHeld);
+    EXPECT_EQ(other.outcome, Outcome::NotSent);
 }
 
 TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {

@@ -15,8 +15,21 @@ static_assert(ReceiveDispatcher::kMostQueued <= UINT8_MAX, "a mailbox counts eac
 }  // namespace
 
 can::BusResult ReceiveDispatcher::Send(const can::CanFrame& frame, can::BusTime deadline) {
-    const std::lock_guard lock(sending_);
-    return bus_.Send(frame, deadline);
+    {
+        // A send that waits for another's room waits no longer than its own deadline.
+        std::unique_lock lock(mutex_);
+        while (sending_) {
+            const can::BusTime now = bus_.Now();
+            if (now >= deadline) return can::BusResult::TimedOut;
+            changed_.wait_for(lock, deadline - now);
+        }
+        sending_ = true;
+    }
+    const can::BusResult result = bus_.Send(frame, deadline);
+    const std::lock_guard lock(mutex_);
+    sending_ = false;
+    changed_.notify_all();
+    return result;
 }
 
 can::BusResult ReceiveDispatcher::ReadWaiting(can::BusTime deadline) {

@@ -39,7 +39,8 @@ public:
     explicit ReceiveDispatcher(can::ICanTransport& bus) : bus_(bus) {}
 
     can::BusTime Now() { return bus_.Now(); }
-    // One frame out at a time; it may go while another thread reads.
+    // One frame out at a time, each waiting for another's at most until its own deadline; it may
+    // go while another thread reads.
     can::BusResult Send(const can::CanFrame& frame, can::BusTime deadline);
 
     // Takes the node's answers for the mailbox; waits while another mailbox holds them, until the
@@ -73,12 +74,12 @@ private:
     static can::CanFrame Take(Mailbox& box);
 
     can::ICanTransport& bus_;
-    std::mutex sending_;
     std::mutex mutex_;  // everything below
     std::condition_variable changed_;
     std::array<Mailbox*, 128> holders_{};  // by node ID
     std::vector<Mailbox*> open_;
     bool reading_ = false;
+    bool sending_ = false;
     bool down_ = false;
 };
 
