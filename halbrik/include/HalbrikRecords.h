@@ -20,6 +20,15 @@
  * the master has read: it is made against the node's PDOs whose COB-ID this header's calls (the
  * call itself, and the caller's earlier HalbrikReadPdoRecord and record writes on the node) have
  * read or written, and, for a node added, those AddNode read. A PDO never read is not checked.
+ *
+ * Calls that may overlap: this header's calls for different nodes of one slot may run at the same
+ * time, from several threads; each node's answers go to its own call, so a node that does not
+ * answer holds up no other. Calls for the same node run one at a time: a second waits for the
+ * first to end. HalbrikSetSdoTimeout, HalbrikNmt to node 0 (every node), the 14 operations of
+ * Halbrik.h, InitMaster and ShutdownMaster each run alone on the slot: they wait for the calls
+ * under way to end, and calls made meanwhile wait for them. So ShutdownMaster while calls run is
+ * safe: it returns once they have ended (each within its time-outs), and a call made after it
+ * gets HALBRIK_NOT_RUNNING. Slots are independent of one another.
  */
 #ifndef HALBRIK_RECORDS_H
 #define HALBRIK_RECORDS_H
@@ -168,6 +177,39 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikWritePdoRecordHeld(uint8_t slot, uint8_
                                                             const HalbrikPdoRecord *record,
                                                             const HalbrikPdoRecord *held, uint32_t *abortCode,
                                                             uint8_t flag);
+
+/*
+ * Many nodes at once: a scan of the bus, or the identity of every node of a machine, in about
+ * one SDO time-out rather than one per node that does not answer.
+ */
+
+/* One read of HalbrikReadObjects: an object of 1 to 4 bytes, as HalbrikReadObject reads it. */
+typedef struct HalbrikObjectRead {
+    uint8_t node;       /* in: 1 to 127 */
+    uint8_t subIndex;   /* in */
+    uint16_t index;     /* in */
+    uint16_t status;    /* out: as HalbrikReadObject's; HALBRIK_NO_ANSWER also for a read not sent */
+    uint16_t reserved;  /* not used */
+    uint32_t value;     /* out: the value, with HALBRIK_OK */
+    uint32_t abortCode; /* out: the device's abort code, or 0 */
+} HalbrikObjectRead;
+
+/* The most reads one HalbrikReadObjects takes. */
+#define HALBRIK_MAX_OBJECT_READS 1024
+
+/* Reads reads[0 .. count - 1], each node's reads in their order, the nodes all at once: the first
+ * request to every node goes out at once, and each node's next one as soon as it has answered,
+ * each waiting at most the slot's SDO time-out. A node that leaves a read unanswered (or breaks
+ * the protocol) is asked nothing more: its later reads get HALBRIK_NO_ANSWER without a frame. A
+ * refusal ends only that read. So reading 0x1000 and 0x1018 sub-indices 1 to 4 of nodes 1 to 127
+ * takes about one SDO time-out plus the bus time of the frames. A node that never answered is
+ * sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
+ * status says); HALBRIK_BUS_UNAVAILABLE when the bus was lost (the reads not done get it too);
+ * refused before anything is sent: count above HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a
+ * node outside 1 to 127 (HALBRIK_BAD_NODE_ID), reads null with a count (HALBRIK_NULL_POINTER), the
+ * master not running. It runs beside calls for other nodes and after those for its own nodes. */
+HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead *reads, uint16_t count,
+                                                     uint8_t flag);
 
 #ifdef __cplusplus
 }

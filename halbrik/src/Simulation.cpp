@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 namespace halbrik {
 
@@ -17,6 +18,9 @@ std::array<std::unique_ptr<Slot>, kSlots>& Slots() {
 
 Slot* SlotAt(uint8_t slot) {
     if (slot >= kSlots) return nullptr;
+    // Calls from several threads may be the first on a slot.
+    static std::mutex building;
+    const std::lock_guard lock(building);
     auto& entry = Slots()[slot];
     if (!entry) entry = std::make_unique<Slot>(slot);
     return entry.get();

@@ -22,7 +22,7 @@ AccessCount Accesses();
 // Frames sent on every simulated bus since start or the last reset.
 uint64_t Frames();
 
-// Puts every slot and every device back as they were at start.
+// Puts every slot and every device back as they were at start, with no call under way.
 void ResetSimulation();
 
 }  // namespace halbrik

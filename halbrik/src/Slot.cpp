@@ -3,6 +3,7 @@
 #include "Halbrik.h"
 #include "bus/RealBus.h"
 #include "can/VirtualBus.h"
+#include "config/AnswerDelay.h"
 #include "config/SlotSettings.h"
 
 namespace halbrik {
@@ -25,11 +26,17 @@ sim::SimulatedBus& Slot::Simulated() {
 }
 
 uint16_t Slot::Init(uint8_t mode, uint8_t baudCode) {
+    const std::lock_guard alone(calls_);
     if (const uint16_t status = master_.CheckInit(mode, baudCode); status != HALBRIK_OK) return status;
-    const config::SlotSettings settings = config::FindSlotSettings(number_, config::ConfigEnvironment::Process());
+    const config::ConfigEnvironment environment = config::ConfigEnvironment::Process();
+    const config::SlotSettings settings = config::FindSlotSettings(number_, environment);
     if (settings.status != HALBRIK_OK) return settings.status;
     std::unique_ptr<can::ICanTransport> transport;
     if (settings.bus.kind == config::BusSetting::Kind::Sim) {
+        const config::AnswerDelay delay = config::FindAnswerDelay(environment);
+        if (delay.status != HALBRIK_OK) return delay.status;
+        Simulated().SetAnswerDelay(delay.delay.value_or(std::chrono::milliseconds(0)));
+        Simulated().Bus().SetPaced(delay.delay.has_value());
         Simulated().Bus().SetBitRate(kBitRates[baudCode]);
         transport = std::make_unique<can::VirtualBusPort>(Simulated().Bus());
     } else {
@@ -40,10 +47,14 @@ uint16_t Slot::Init(uint8_t mode, uint8_t baudCode) {
     transport_ = bus::WithTrafficLog(std::move(transport), settings.logPath, settings.bus.LogName(number_));
     client_ = std::make_unique<sdo::SdoClient>(*transport_);
     master_.Start(*client_, baudCode, client_.get());
+    ++run_;
     return HALBRIK_OK;
 }
 
+// Waits for the calls under way, each bounded by its time-outs; those that come later find the
+// master stopped.
 uint16_t Slot::Shutdown() {
+    const std::lock_guard alone(calls_);
     const uint16_t status = master_.Shutdown();
     client_.reset();
     transport_.reset();

@@ -1,10 +1,18 @@
 // One of the host's slots: a master module, the bus it drives while it runs, and the slot's
 // simulated bus, which keeps its devices' configuration from one run to the next.
+//
+// Calls for different nodes may run at once (OnNode); InitMaster, ShutdownMaster and the 14
+// operations run alone (OnMaster), after the calls under way, before any that come later.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
+#include "CallLock.h"
 #include "can/ICanTransport.h"
 #include "master/MasterModule.h"
 #include "sdo/SdoClient.h"
@@ -20,8 +28,15 @@ public:
     uint16_t Shutdown();
 
     MasterModule& Master() { return master_; }
+    // Null while the master is not running.
+    sdo::SdoClient* Client() { return client_.get(); }
     // Built on first use.
     sim::SimulatedBus& Simulated();
+
+    CallLock& Calls() { return calls_; }
+    std::mutex& NodeCalls(uint8_t node) { return nodeCalls_[node & 0x7F]; }
+    // Which run of the master this is: a bus lost in one run is not the next one's.
+    uint64_t Run() const { return run_; }
 
 private:
     uint8_t number_;
@@ -29,6 +44,9 @@ private:
     std::unique_ptr<sim::SimulatedBus> simulated_;
     std::unique_ptr<can::ICanTransport> transport_;
     std::unique_ptr<sdo::SdoClient> client_;
+    CallLock calls_;
+    std::array<std::mutex, 128> nodeCalls_;
+    std::atomic<uint64_t> run_{0};
 };
 
 }  // namespace halbrik

@@ -411,3 +411,116 @@ TEST(SdoClientFlood, TheDrainTakesOnlyWhatWasWaitingAndTheAnswerStillCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+using ManyRead = halbrik::sdo::SdoClient::ManyRead;
+
+ManyRead ReadOf(uint8_t node, uint16_t index, uint8_t sub) { return {node, index, sub, {}, 0}; }
+
+// Answers node 5's and node 6's reads as each case needs; node 7 stays silent.
+std::vector<CanFrame> BatchAnswer(const CanFrame& r) {
+    using halbrik::sdo::IndexOf;
+    const uint8_t byte0 = r.data[0];
+    if (r.id == 0x605 && byte0 == 0x40 && IndexOf(r) == 0x1000)
+        return {SdoFrame(0x585, 0x43, 0x1000, 0, 0x00020191)};
+    if (r.id == 0x605 && byte0 == 0x40 && IndexOf(r) == 0x1018)  // a 4-byte value, segmented
+        return {SdoFrame(0x585, 0x41, 0x1018, r.data[3], 4)};
+    if (r.id == 0x605 && byte0 == 0x60) return {CanFrame{0x585, 8, {0x07 | (4 - 4) << 1, 0xA1, 0, 0, 0, 0, 0, 0}}};
+    if (r.id == 0x605 && byte0 == 0x40 && IndexOf(r) == 0x1008)
+        return {SdoFrame(0x585, 0x80, 0x1008, 0, halbrik::sdo::kNoObject)};
+    if (r.id == 0x606 && byte0 == 0x40 && IndexOf(r) == 0x1000)
+        return {SdoFrame(0x586, 0x43, 0x1000, 0, 0x191)};
+    if (r.id == 0x606 && byte0 == 0x40) return {SdoFrame(0x586, 0xA0, IndexOf(r), r.data[3], 0)};  // block upload
+    return {};
+}
+
+}  // namespace
+
+TEST_F(SdoClientTest, ReadManyAsksEveryNodeAtOnceAndStopsAtTheFirstSilenceOrBreak) {
+    ScriptedNode node(bus, BatchAnswer);
+    std::vector<ManyRead> reads{ReadOf(5, 0x1000, 0), ReadOf(6, 0x1000, 0), ReadOf(7, 0x1000, 0),
+                                ReadOf(5, 0x1008, 0), ReadOf(6, 0x1018, 1), ReadOf(7, 0x1018, 1),
+                                ReadOf(5, 0x1018, 4), ReadOf(6, 0x1018, 2)};
+    const auto start = bus.Now();
+    client.ReadMany(reads, kTimeout);
+    EXPECT_LT(bus.Now() - start, 2 * kTimeout);
+    const struct {
+        Outcome outcome;
+        uint32_t code;
+        uint32_t value;
+    } expected[] = {
+        {Outcome::Ok, 0, 0x00020191},                               // node 5, expedited
+        {Outcome::Ok, 0, 0x191},                                    // node 6
+        {Outcome::NoAnswer, 0, 0},                                  // node 7 is silent
+        {Outcome::Aborted, halbrik::sdo::kNoObject, 0},             // a refusal ends only its read
+        {Outcome::ProtocolError, halbrik::sdo::kBadCommand, 0},     // node 6 answers out of turn
+        {Outcome::NotSent, 0, 0},                                   // node 7 is not asked again
+        {Outcome::Ok, 0, 0xA1},                                     // segmented, 4 bytes
+        {Outcome::NotSent, 0, 0},                                   // after node 6's break
+    };
+    for (size_t i = 0; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].result.outcome, expected[i].outcome) << i;
+        EXPECT_EQ(reads[i].result.abortCode, expected[i].code) << i;
+        EXPECT_EQ(reads[i].value, expected[i].value) << i;
+    }
+    Settle();
+    // Node 7 got its one request and no abort; node 6 its two and the abort of the broken one.
+    const auto to = [&](uint32_t id) {
+        return std::count_if(node.received.begin(), node.received.end(), [&](const CanFrame& f) { return f.id == id; });
+    };
+    EXPECT_EQ(to(0x607), 1);
+    EXPECT_EQ(to(0x606), 3);
+    EXPECT_EQ(std::count(node.received.begin(), node.received.end(),
+                         SdoFrame(0x606, 0x80, 0x1018, 1, halbrik::sdo::kBadCommand)),
+              1);
+}
+
+TEST_F(SdoClientTest, ReadManyAbortsANodeThatFallsSilentAfterAnswering) {
+    int asked = 0;
+    ScriptedNode node(bus, [&](const CanFrame& r) {
+        if (r.id != 0x605 || ++asked > 1) return std::vector<CanFrame>{};
+        return std::vector<CanFrame>{SdoFrame(0x585, 0x4F, 0x1000, 0, 1)};
+    });
+    std::vector<ManyRead> reads{ReadOf(5, 0x1000, 0), ReadOf(5, 0x1018, 1), ReadOf(5, 0x1018, 2)};
+    client.ReadMany(reads, kTimeout);
+    EXPECT_TRUE(reads[0].result.Ok());
+    EXPECT_EQ(reads[1].result.outcome, Outcome::NoAnswer);
+    EXPECT_EQ(reads[2].result.outcome, Outcome::NotSent);
+    Settle();
+    EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1018, 1, halbrik::sdo::kTimedOut));
+}
+
+TEST_F(SdoClientTest, ADevicesAnswerDelayHoldsUpNoOtherDevice) {
+    // Three devices that each take 60 ms to answer, read at once within a 100 ms time-out: one
+    // after another they could not all answer in time.
+    halbrik::sim::SimulatedBus simulated;
+    simulated.SetAnswerDelay(milliseconds(60));
+    halbrik::can::VirtualBusPort simPort(simulated.Bus());
+    halbrik::sdo::SdoClient simClient(simPort);
+    std::vector<ManyRead> reads{ReadOf(1, 0x1018, 4), ReadOf(2, 0x1018, 4), ReadOf(3, 0x1018, 4)};
+    const auto start = simulated.Bus().Now();
+    simClient.ReadMany(reads, kTimeout);
+    for (const ManyRead& r : reads) {
+        EXPECT_TRUE(r.result.Ok()) << int{r.node};
+        EXPECT_EQ(r.value, 0x00A10000u + r.node);
+    }
+    EXPECT_GE(simulated.Bus().Now() - start, milliseconds(60));
+    EXPECT_LT(simulated.Bus().Now() - start, milliseconds(70));
+}
+
+TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {
+    VirtualBus bus;
+    std::vector<uint32_t> seen;
+    bus.Attach([&](const CanFrame& f) { seen.push_back(f.id); });
+    const VirtualBus::EndpointId from = bus.Attach([](const CanFrame&) {});
+    bus.Send(from, CanFrame{0x605, 0, {}});
+    bus.Send(from, CanFrame{0x603, 0, {}});
+    bus.SendAt(from, CanFrame{0x581, 0, {}}, bus.Now() + milliseconds(5));  // ready later
+    bus.Send(from, CanFrame{0x602, 0, {}});
+    ASSERT_TRUE(bus.Step(bus.Now()  + milliseconds(1)));
+    bus.Send(from, CanFrame{0x601, 0, {}});  // joins the ones still waiting
+    while (bus.Step(bus.Now() + milliseconds(10))) {
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x602, 0x601, 0x603, 0x605, 0x581}));
+}

@@ -90,7 +90,7 @@ TEST_F(TrafficLogTest, AppendsTheMastersExchangeInCandumpFormat) {
     CanFrame frame;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(transport.Receive(frame, 1s), BusResult::Ok);
     EXPECT_EQ(transport.Receive(frame, 1s), BusResult::TimedOut);
-    // A request to another node moves the answers logged to that node's.
+    // A request to another node adds that node's answers: the master may talk to both at once.
     script.sendResult = BusResult::Ok;
     EXPECT_EQ(transport.Send(CanFrame{0x602, 8, {0x40, 0x00, 0x18, 0x01, 0, 0, 0, 0}}, 1s), BusResult::Ok);
     script.incoming = {CanFrame{0x581, 1, {1}}, CanFrame{0x582, 1, {2}}};
@@ -101,7 +101,8 @@ TEST_F(TrafficLogTest, AppendsTheMastersExchangeInCandumpFormat) {
               "(1700000000.000123) can1 601#4000140100000000\n"
               "(1700000000.000124) can1 581#43001401AB020080\n"
               "(1700000000.000125) can1 602#4000180100000000\n"
-              "(1700000000.000126) can1 582#02\n");
+              "(1700000000.000126) can1 581#01\n"
+              "(1700000000.000127) can1 582#02\n");
 }
 
 TEST_F(TrafficLogTest, NothingReceivedIsLoggedBeforeTheFirstRequest) {

@@ -11,7 +11,7 @@ set(operations
 set(named
   "101 HalbrikReadPdoRecord" "102 HalbrikWritePdoRecord" "103 HalbrikReadObject" "104 HalbrikWriteObject"
   "105 HalbrikNmt" "106 HalbrikSetSdoTimeout" "107 HalbrikUpload" "108 HalbrikDownload"
-  "109 HalbrikWritePdoRecordHeld")
+  "109 HalbrikWritePdoRecordHeld" "110 HalbrikReadObjects")
 set(expected ${operations} ${named})
 # What every Windows has; the C++ runtime, libgcc and winpthread must be inside the DLL.
 set(system_dlls kernel32.dll msvcrt.dll ws2_32.dll user32.dll advapi32.dll)

@@ -19,6 +19,8 @@ enum class BusResult : uint8_t {
     Down,      // the bus or the connection to it is gone; every later call fails the same way
 };
 
+// Send may be called from one thread while another is in Receive: the SDO client sends one frame
+// at a time and reads with one thread at a time, but the two at once.
 class ICanTransport {
 public:
     virtual ~ICanTransport() = default;
@@ -33,6 +35,9 @@ public:
     // At most how many frames have come in and wait to be taken: a drain of stale frames takes no
     // more, so frames that keep arriving cannot keep it going.
     virtual size_t Waiting() = 0;
+    // True for a virtual clock, which moves only when someone waits for a frame: then a reader
+    // must not run the clock on while another transfer is between its frames.
+    virtual bool ClockMovesOnlyByWaiting() { return false; }
 };
 
 }  // namespace halbrik::can

@@ -6,7 +6,8 @@ namespace {
 // The master asks node n on 0x600 + n, and node n answers on 0x580 + n.
 constexpr uint32_t kFirstRequest = 0x601;
 constexpr uint32_t kLastRequest = 0x67F;
-constexpr uint32_t kRequestToAnswer = 0x600 - 0x580;
+constexpr uint32_t kFirstAnswer = 0x581;
+constexpr uint32_t kLastAnswer = 0x5FF;
 
 }  // namespace
 
@@ -20,13 +21,15 @@ BusResult LoggingTransport::Send(const CanFrame& frame, BusTime deadline) {
     const BusResult result = inner_->Send(frame, deadline);
     if (result != BusResult::Ok) return result;
     log_->Write(interface_, frame);
-    if (frame.id >= kFirstRequest && frame.id <= kLastRequest) answerId_ = frame.id - kRequestToAnswer;
+    if (frame.id >= kFirstRequest && frame.id <= kLastRequest) addressed_[frame.id - kFirstRequest + 1] = true;
     return result;
 }
 
 BusResult LoggingTransport::Receive(CanFrame& frame, BusTime deadline) {
     const BusResult result = inner_->Receive(frame, deadline);
-    if (result == BusResult::Ok && answerId_ != 0 && frame.id == answerId_) log_->Write(interface_, frame);
+    if (result == BusResult::Ok && frame.id >= kFirstAnswer && frame.id <= kLastAnswer &&
+        addressed_[frame.id - kFirstAnswer + 1])
+        log_->Write(interface_, frame);
     return result;
 }
 

@@ -100,10 +100,7 @@ BusResult SocketCanTransport::Receive(CanFrame& frame, BusTime deadline) {
         case FrameKind::NoAck:
             // Counts only for a caller waiting on the frame it sent. Error frames queued before,
             // read by a poll for what is already waiting (the drain before a request), are stale.
-            if (awaitingAck_ && deadline > wait_->Now()) {
-                awaitingAck_ = false;
-                return BusResult::TimedOut;
-            }
+            if (deadline > wait_->Now() && awaitingAck_.exchange(false)) return BusResult::TimedOut;
             break;
         case FrameKind::Skipped:
             break;

@@ -2,6 +2,7 @@
 // the tests one end of a socketpair.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "can/ICanTransport.h"
@@ -25,9 +26,10 @@ public:
 private:
     int fd_;
     std::shared_ptr<IoWait> wait_;
-    bool down_ = false;
+    // Both are shared by the sending and the receiving thread.
+    std::atomic<bool> down_{false};
     // A frame went out and nothing has come in since: a no-acknowledge error is about that frame.
-    bool awaitingAck_ = false;
+    std::atomic<bool> awaitingAck_{false};
 };
 
 }  // namespace halbrik::can

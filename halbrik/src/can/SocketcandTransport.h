@@ -1,7 +1,8 @@
 // The master's frames through a socketcand server in raw mode, over TCP. No thread: every call
-// polls the socket until its deadline.
+// polls the socket until its deadline. One thread may send while another receives.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -44,8 +45,8 @@ private:
 
     SocketHandle fd_;
     std::shared_ptr<IoWait> wait_;
-    SocketcandParser parser_;
-    bool down_ = false;
+    SocketcandParser parser_;  // the receiving side's
+    std::atomic<bool> down_{false};
 };
 
 }  // namespace halbrik::can

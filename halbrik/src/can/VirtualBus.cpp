@@ -4,6 +4,12 @@
 
 namespace halbrik::can {
 
+namespace {
+
+constexpr BusTime kNever = BusTime::max();
+
+}  // namespace
+
 uint32_t VirtualBus::WorstCaseBits(uint8_t bytes) {
     const uint32_t data = 8u * bytes;
     return 47 + data + (34 + data - 1) / 4;
@@ -15,39 +21,143 @@ BusTime VirtualBus::WireTime(uint8_t bytes) const {
 }
 
 VirtualBus::EndpointId VirtualBus::Attach(Receiver receiver) {
+    const Lock lock(mutex_);
     const EndpointId id = nextEndpoint_++;
     endpoints_.emplace_back(id, std::move(receiver));
     return id;
 }
 
 void VirtualBus::Detach(EndpointId endpoint) {
+    const Lock lock(mutex_);
     std::erase_if(endpoints_, [endpoint](const auto& e) { return e.first == endpoint; });
 }
 
+BusTime VirtualBus::NowLocked() const {
+    if (!paced_) return now_;
+    const auto elapsed = std::chrono::duration_cast<BusTime>(std::chrono::steady_clock::now() - steadyFrom_);
+    return std::max(now_, pacedFrom_ + elapsed);
+}
+
+BusTime VirtualBus::Now() {
+    const Lock lock(mutex_);
+    return NowLocked();
+}
+
+uint64_t VirtualBus::Frames() {
+    const Lock lock(mutex_);
+    return frames_;
+}
+
+void VirtualBus::SetBitRate(uint32_t bitsPerSecond) {
+    const Lock lock(mutex_);
+    bitsPerSecond_ = bitsPerSecond;
+}
+
+void VirtualBus::SetTap(Tap tap) {
+    const Lock lock(mutex_);
+    tap_ = std::move(tap);
+}
+
+void VirtualBus::SetPaced(bool paced) {
+    const Lock lock(mutex_);
+    if (paced == paced_) return;
+    now_ = NowLocked();
+    paced_ = paced;
+    pacedFrom_ = now_;
+    steadyFrom_ = std::chrono::steady_clock::now();
+    changed_.notify_all();
+}
+
+bool VirtualBus::Paced() {
+    const Lock lock(mutex_);
+    return paced_;
+}
+
 void VirtualBus::Send(EndpointId from, const CanFrame& frame) {
+    const Lock lock(mutex_);
+    SendAt(from, frame, NowLocked());
+}
+
+void VirtualBus::SendAt(EndpointId from, const CanFrame& frame, BusTime readyAt) {
+    const Lock lock(mutex_);
     ++frames_;
-    const BusTime start = std::max(now_, wireFreeAt_);
-    wireFreeAt_ = start + WireTime(frame.len);
-    deliveries_.clear();
-    deliveries_.push_back({frame, BusTime{0}, false});
+    Ready& ready = ready_.emplace_back(Ready{std::max(readyAt, NowLocked()), order_++, from, frame, false, {}});
     if (tap_) {
-        deliveries_.clear();
-        tap_(frames_, frame, deliveries_);
+        ready.tapped = true;
+        tap_(frames_, frame, ready.deliveries);
     }
-    for (const Delivery& d : deliveries_) pending_.push({wireFreeAt_ + d.delay, order_++, d.toSender ? 0 : from, d.frame});
+    changed_.notify_all();
+}
+
+BusTime VirtualBus::NextStart() const {
+    if (ready_.empty()) return kNever;
+    BusTime first = kNever;
+    for (const Ready& r : ready_) first = std::min(first, r.at);
+    return std::max(first, wireFreeAt_);
+}
+
+// The wire takes the lowest identifier among the frames ready when it starts, the first sent
+// among equals; the frame's deliveries become due once it has passed.
+void VirtualBus::StartFrame(BusTime start) {
+    auto next = ready_.end();
+    for (auto it = ready_.begin(); it != ready_.end(); ++it) {
+        if (it->at > start) continue;
+        if (next == ready_.end() || it->frame.id < next->frame.id ||
+            (it->frame.id == next->frame.id && it->order < next->order))
+            next = it;
+    }
+    const Ready frame = std::move(*next);
+    ready_.erase(next);
+    wireFreeAt_ = start + WireTime(frame.frame.len);
+    if (!frame.tapped) {
+        pending_.push({wireFreeAt_, order_++, frame.from, frame.frame});
+        return;
+    }
+    for (const Delivery& d : frame.deliveries)
+        pending_.push({wireFreeAt_ + d.delay, order_++, d.toSender ? 0 : frame.from, d.frame});
+}
+
+bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
+    for (;;) {
+        const BusTime start = NextStart();
+        const BusTime due = pending_.empty() ? kNever : pending_.top().at;
+        // A delivery goes before a start at the same time: an answer to it may join the arbitration.
+        const BusTime next = std::min(start, due);
+        if (next > deadline) {
+            if (paced_ && NowLocked() < deadline) {
+                changed_.wait_for(lock, deadline - NowLocked());
+                continue;
+            }
+            now_ = std::max(now_, deadline);
+            return false;
+        }
+        if (paced_ && NowLocked() < next) {
+            changed_.wait_for(lock, next - NowLocked());
+            continue;
+        }
+        now_ = std::max(now_, next);
+        if (start < due) {
+            StartFrame(start);
+            continue;
+        }
+        const Pending delivered = pending_.top();
+        pending_.pop();
+        // A receiver may answer at once; its answer only joins the frames waiting for the wire.
+        for (size_t i = 0; i < endpoints_.size(); ++i)
+            if (endpoints_[i].first != delivered.from) endpoints_[i].second(delivered.frame);
+        return true;
+    }
 }
 
 bool VirtualBus::Step(BusTime deadline) {
-    if (pending_.empty() || pending_.top().at > deadline) {
-        now_ = std::max(now_, deadline);
-        return false;
-    }
-    const Pending next = pending_.top();
-    pending_.pop();
-    now_ = std::max(now_, next.at);
-    // A receiver may answer at once; its answer only joins the pending frames.
-    for (size_t i = 0; i < endpoints_.size(); ++i)
-        if (endpoints_[i].first != next.from) endpoints_[i].second(next.frame);
+    Lock lock(mutex_);
+    return StepLocked(lock, deadline);
+}
+
+bool VirtualBus::StepUntil(const std::function<bool()>& taken, BusTime deadline) {
+    Lock lock(mutex_);
+    while (!taken())
+        if (!StepLocked(lock, deadline)) return taken();
     return true;
 }
 
@@ -62,18 +172,27 @@ BusResult VirtualBusPort::Send(const CanFrame& frame, BusTime /*deadline*/) {
 }
 
 BusResult VirtualBusPort::Receive(CanFrame& frame, BusTime deadline) {
-    while (inbox_.empty())
-        if (!bus_.Step(deadline)) return BusResult::TimedOut;
-    frame = inbox_.front();
-    inbox_.pop();
-    return BusResult::Ok;
+    const bool got = bus_.StepUntil(
+        [&] {
+            if (inbox_.empty()) return false;
+            frame = inbox_.front();
+            inbox_.pop();
+            return true;
+        },
+        deadline);
+    return got ? BusResult::Ok : BusResult::TimedOut;
 }
 
 size_t VirtualBusPort::Waiting() {
     // Frames due by now have arrived, whether or not anyone has stepped the bus yet.
-    while (bus_.Step(bus_.Now())) {
-    }
-    return inbox_.size();
+    size_t waiting = 0;
+    bus_.StepUntil(
+        [&] {
+            waiting = inbox_.size();
+            return false;
+        },
+        bus_.Now());
+    return waiting;
 }
 
 }  // namespace halbrik::can

@@ -61,7 +61,7 @@ uint16_t MasterModule::Shutdown() {
     nmt_ = nullptr;
     busLost_ = false;
     added_.clear();
-    seen_.clear();
+    for (auto& pdos : seen_) pdos.clear();
     return HALBRIK_OK;
 }
 
@@ -134,7 +134,7 @@ uint16_t MasterModule::AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFact
             added.pdos.push_back({type, number, value});
         }
     }
-    seen_.erase(node);
+    seen_[node].clear();
     added_.emplace(node, std::move(added));
     return HALBRIK_OK;
 }

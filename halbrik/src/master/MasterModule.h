@@ -3,6 +3,7 @@
 // operation turns into the library's status.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -37,6 +38,10 @@ public:
     bool Running() const { return access_ != nullptr; }
     // Once the bus is gone, every operation but Shutdown says so.
     void BusLost() { busLost_ = Running(); }
+    // For the calls that reach the SDO client without the master: whether one may run, and how
+    // long it waits for each answer.
+    uint16_t Usable() const { return CheckRunning(); }
+    std::chrono::milliseconds SdoTimeout() const { return slotTimeout_; }
 
     uint16_t AddNode(uint8_t node, uint8_t nodeMode, uint16_t baudFactor, uint16_t sdoTimeoutMs);
     uint16_t RemoveNode(uint8_t node);
@@ -119,9 +124,10 @@ private:
     sdo::IObjectAccess* access_ = nullptr;
     sdo::INmtSender* nmt_ = nullptr;
     uint8_t baudCode_ = 0;
-    bool busLost_ = false;
+    bool busLost_ = false;  // changed only while no other call runs
     std::map<uint8_t, AddedNode> added_;
-    std::map<uint8_t, std::vector<KnownPdo>> seen_;  // of nodes not added
+    // Of nodes not added, by node ID: calls for different nodes use it at once, each its own.
+    std::array<std::vector<KnownPdo>, 128> seen_;
     std::chrono::milliseconds slotTimeout_{kDefaultSdoTimeoutMs};
 };
 

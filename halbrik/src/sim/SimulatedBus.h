@@ -2,8 +2,14 @@
 // each answering SDO requests to its node ID and taking the NMT commands that reach it. The
 // devices keep their configuration, stored and present, for as long as the bus lives, and what
 // they stored across runs when given files to keep it in.
+//
+// Each device may take a while to answer (SetAnswerDelay): its SDO answer is ready that long after
+// the request reached it, on the bus's clock, and waits for the wire from then on. Devices answer
+// independently: one device's delay holds up no other's answer.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,10 +34,12 @@ public:
     void KeepStoredIn(StoredFiles files);
 
     can::VirtualBus& Bus() { return bus_; }
+    void SetAnswerDelay(std::chrono::microseconds delay) { answerDelay_ = delay.count(); }
     const std::vector<std::unique_ptr<Device>>& Devices() const { return devices_; }
 
 private:
     can::VirtualBus bus_;
+    std::atomic<std::chrono::microseconds::rep> answerDelay_{0};
     std::vector<std::unique_ptr<Device>> devices_;
     std::vector<std::unique_ptr<sdo::SdoServer>> servers_;
     std::optional<StoredFiles> files_;

@@ -1,5 +1,6 @@
 #include "support/SocketcandTestServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -90,7 +91,8 @@ void SocketcandTestServer::Run() {
     std::string pending;
     while (!stop_) {
         pollfd fds[3] = {{listener_, POLLIN, 0}, {wakeReceive_, POLLIN, 0}, {client, POLLIN, 0}};
-        if (halbrik::can::PollSockets(fds, client != kNoSocket ? 3 : 2, -1) < 0) continue;
+        const int untilDue = SendDue(client);
+        if (halbrik::can::PollSockets(fds, client != kNoSocket ? 3 : 2, untilDue) < 0) continue;
         if (fds[1].revents != 0) {
             char drained[16];
             halbrik::can::ReceiveSome(wakeReceive_, drained, sizeof drained);
@@ -98,6 +100,7 @@ void SocketcandTestServer::Run() {
         if (drop_.exchange(false) && client != kNoSocket) {
             CloseSocket(client);
             client = kNoSocket;
+            delayed_.clear();
         }
         if (fds[0].revents != 0) {
             const SocketHandle accepted = halbrik::can::AcceptSocket(listener_);
@@ -105,6 +108,7 @@ void SocketcandTestServer::Run() {
             CloseSocket(client);
             client = accepted;
             pending.clear();
+            delayed_.clear();
             ++connections_;
             SendAll(client, "< hi >");
             continue;
@@ -167,6 +171,25 @@ void SocketcandTestServer::Answer(SocketHandle client, const std::vector<std::st
         std::snprintf(line + used, sizeof line - static_cast<size_t>(used), " >");
         lines += line;
     }
+    if (lines.empty()) return;
+    const std::chrono::milliseconds delay(answerDelayMs_.load());
+    if (delay.count() > 0) {
+        delayed_.emplace_back(std::chrono::steady_clock::now() + delay, std::move(lines));
+        return;
+    }
     // All replies in one write, as a server sends what it has: the client must split them.
-    if (!lines.empty()) SendAll(client, lines);
+    SendAll(client, lines);
+}
+
+int SocketcandTestServer::SendDue(SocketHandle client) {
+    const auto now = std::chrono::steady_clock::now();
+    std::string due;
+    while (!delayed_.empty() && delayed_.front().first <= now) {
+        due += delayed_.front().second;
+        delayed_.pop_front();
+    }
+    if (!due.empty() && client != kNoSocket) SendAll(client, due);
+    if (delayed_.empty()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(delayed_.front().first - now);
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }

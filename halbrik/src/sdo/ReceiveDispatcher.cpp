@@ -1,0 +1,153 @@
+#include "ReceiveDispatcher.h"
+
+#include <algorithm>
+
+#include "SdoFrames.h"
+
+namespace halbrik::sdo {
+
+namespace {
+
+constexpr uint32_t kFirstAnswer = kResponseBase + 1;
+constexpr uint32_t kLastAnswer = kResponseBase + 127;
+
+}  // namespace
+
+can::BusResult ReceiveDispatcher::Send(const can::CanFrame& frame, can::BusTime deadline) {
+    const std::lock_guard lock(sending_);
+    return bus_.Send(frame, deadline);
+}
+
+can::BusResult ReceiveDispatcher::ReadWaiting(can::BusTime deadline) {
+    std::unique_lock lock(mutex_);
+    if (down_) return can::BusResult::Down;
+    if (reading_) return can::BusResult::Ok;
+    reading_ = true;
+    lock.unlock();
+    can::BusResult result = can::BusResult::Ok;
+    std::vector<can::CanFrame> read;
+    can::CanFrame stale;
+    for (size_t waiting = bus_.Waiting(); waiting > 0 && result == can::BusResult::Ok; --waiting) {
+        if (bus_.Now() >= deadline) {
+            result = can::BusResult::TimedOut;
+            break;
+        }
+        switch (bus_.Receive(stale, bus_.Now())) {
+            case can::BusResult::Ok: read.push_back(stale); continue;
+            case can::BusResult::TimedOut: waiting = 1; continue;
+            case can::BusResult::Down: result = can::BusResult::Down; continue;
+        }
+    }
+    lock.lock();
+    reading_ = false;
+    for (const can::CanFrame& frame : read) Route(frame);
+    if (result == can::BusResult::Down) down_ = true;
+    changed_.notify_all();
+    return result;
+}
+
+bool ReceiveDispatcher::Open(Mailbox& box, uint8_t node, can::BusTime deadline) {
+    if (node == 0 || node >= holders_.size()) return false;
+    std::unique_lock lock(mutex_);
+    while (holders_[node] != nullptr && holders_[node] != &box) {
+        const can::BusTime now = bus_.Now();
+        if (now >= deadline) return false;
+        changed_.wait_for(lock, deadline - now);
+    }
+    if (holders_[node] == &box) return true;
+    holders_[node] = &box;
+    if (box.nodes_.empty()) open_.push_back(&box);
+    box.nodes_.push_back(node);
+    changed_.notify_all();
+    return true;
+}
+
+void ReceiveDispatcher::Discard(Mailbox& box) {
+    const std::lock_guard lock(mutex_);
+    box.frames_.clear();
+    box.noAck_ = false;
+}
+
+void ReceiveDispatcher::Close(Mailbox& box) {
+    const std::lock_guard lock(mutex_);
+    if (box.nodes_.empty()) return;
+    for (uint8_t node : box.nodes_) holders_[node] = nullptr;
+    box.nodes_.clear();
+    std::erase(open_, &box);
+    changed_.notify_all();
+}
+
+void ReceiveDispatcher::Route(const can::CanFrame& frame) {
+    if (frame.id < kFirstAnswer || frame.id > kLastAnswer) return;
+    Mailbox* box = holders_[frame.id - kResponseBase];
+    if (box == nullptr || box->frames_.size() >= kMostQueued) return;
+    box->frames_.push_back(frame);
+}
+
+can::BusTime ReceiveDispatcher::ReadUntil(const Mailbox& reader, can::BusTime deadline) {
+    const bool virtualClock = bus_.ClockMovesOnlyByWaiting();
+    can::BusTime until = deadline;
+    for (const Mailbox* box : open_) {
+        if (box == &reader) continue;
+        if (box->waiting_) until = std::min(until, box->waitUntil_);
+        else if (virtualClock) until = std::min(until, bus_.Now());
+    }
+    return until;
+}
+
+void ReceiveDispatcher::ReadOnce(std::unique_lock<std::mutex>& lock, const Mailbox& reader, can::BusTime deadline) {
+    reading_ = true;
+    const can::BusTime until = ReadUntil(reader, deadline);
+    lock.unlock();
+    can::CanFrame frame;
+    const can::BusResult result = bus_.Receive(frame, until);
+    // Before the wait's end, a time-out is the bus saying that nobody acknowledged a request.
+    const bool noAck = result == can::BusResult::TimedOut && bus_.Now() < until;
+    lock.lock();
+    reading_ = false;
+    switch (result) {
+        case can::BusResult::Ok: Route(frame); break;
+        case can::BusResult::Down: down_ = true; break;
+        case can::BusResult::TimedOut:
+            // With no node there to acknowledge, none of the requests under way gets an answer.
+            if (noAck)
+                for (Mailbox* box : open_)
+                    if (box->waiting_) box->noAck_ = true;
+            break;
+    }
+    changed_.notify_all();
+}
+
+can::BusResult ReceiveDispatcher::Next(Mailbox& box, can::CanFrame& frame, can::BusTime deadline) {
+    std::unique_lock lock(mutex_);
+    box.waitUntil_ = deadline;
+    box.waiting_ = true;
+    const auto result = [&](can::BusResult r) {
+        box.waiting_ = false;
+        return r;
+    };
+    // The first round reads even when the deadline has passed, to take what is already waiting.
+    for (bool first = true;; first = false) {
+        if (!box.frames_.empty()) {
+            frame = box.frames_.front();
+            box.frames_.pop_front();
+            return result(can::BusResult::Ok);
+        }
+        if (down_) return result(can::BusResult::Down);
+        if (box.noAck_) {
+            box.noAck_ = false;
+            return result(can::BusResult::TimedOut);
+        }
+        const can::BusTime now = bus_.Now();
+        if (!first && now >= deadline) return result(can::BusResult::TimedOut);
+        if (!reading_) {
+            ReadOnce(lock, box, deadline);
+            continue;
+        }
+        // Another thread reads and wakes this one for each frame it takes; the wait's own bound
+        // is the deadline, should that thread be blocked on a later one.
+        changed_.wait_for(lock, std::max(deadline - now, can::BusTime{0}));
+    }
+}
+
+}  // namespace halbrik::sdo
