@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows packages in build/package/: what the zip and the installer hold, and, under
 # Wine in a prefix of its own, that the installer installs silently, that the programs it installed
-# start and run on the Halbrik.dll beside them, and that the uninstaller leaves nothing behind.
+# start and run on the Halbrik.dll beside them, and that the uninstaller leaves nothing behind; then
+# the installer's offer to put its folder on PATH (scripts/check-windows-path.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # One X display for every Wine run: the prefix's desktop process keeps the display it started on.
@@ -76,4 +77,5 @@ wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is left behin
 left=$(comm -13 "$unpacked/before" <(snapshot))
 [ -z "$left" ] || fail "left behind after uninstalling: $left"
 echo "uninstalled: nothing left behind"
+bash scripts/check-windows-path.sh "$setup"
 rm -rf "$WINEPREFIX"
