@@ -1,11 +1,6 @@
 // A device file from disk: a regular file of at most 1 MiB (ReadTextFile), then its text.
 #include "cli/dcf/DeviceFile.h"
-<<<<<<< HEAD
-#include "cli/files/Utf8Path.h"
-#include "cli/files/RegularFile.h"
-=======
 #include "cli/dcf/TextFile.h"
->>>>>>> proj27
 
 namespace cli::dcf {
 

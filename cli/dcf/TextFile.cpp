@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/dcf/Utf8Path.h"
+#include "cli/files/Utf8Path.h"
 #include "cli/files/RegularFile.h"
 
 namespace cli::dcf {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "cli/dcf/IniSections.h"
-#include "cli/dcf/Utf8Path.h"
+#include "cli/files/Utf8Path.h"
 
 namespace cli::project {
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "cli/dcf/TextFile.h"
-#include "cli/dcf/Utf8Path.h"
+#include "cli/files/Utf8Path.h"
 #include "cli/project/DcfLocation.h"
 #include "cli/project/Project.h"
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/dcf/Utf8Path.h"
+#include "cli/files/Utf8Path.h"
 #include "cli/project/Project.h"
 
 namespace {

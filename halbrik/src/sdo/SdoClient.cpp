@@ -178,8 +178,10 @@ SdoClient::Verdict SdoClient::Judge(const can::CanFrame& frame, uint16_t index, 
     }
     if (command == wanted && (names || !initiate)) return Verdict::Take;
     // The node answers this transfer out of turn (a block transfer, the other direction, the
-    // wrong phase): waiting on would only run out the time-out.
-    return names ? Verdict::Broken : Verdict::PassOver;
+    // wrong phase): waiting on would only run out the time-out. A segment answer of the other
+    // direction names no object, but the node has no other segmented transfer under way.
+    const bool segmentAnswer = command == Command::Segment || command == Command::DownloadInitiate;
+    return names || (!initiate && segmentAnswer) ? Verdict::Broken : Verdict::PassOver;
 }
 
 AccessResult SdoClient::Await(const Transfer& t, Expect expect, can::CanFrame& response) {
@@ -200,18 +202,6 @@ AccessResult SdoClient::Await(const Transfer& t, Expect expect, can::CanFrame& r
             case Verdict::Aborted: return Result(Outcome::Aborted, code);
             case Verdict::Broken: return Fail(t, Outcome::ProtocolError, code);
         }
-<<<<<<< HEAD
-        if (command == wanted && (names || !initiate)) {
-            response = frame;
-            return Result(Outcome::Ok);
-        }
-        // The node answers this transfer out of turn (a block transfer, the other direction, the
-        // wrong phase): waiting on would only run out the time-out. A segment answer of the other
-        // direction names no object, but the node has no other segmented transfer under way.
-        const bool segmentAnswer = command == Command::Segment || command == Command::DownloadInitiate;
-        if (names || (!initiate && segmentAnswer)) return Fail(t, Outcome::ProtocolError, kBadCommand);
-=======
->>>>>>> libconc
     }
 }
 
