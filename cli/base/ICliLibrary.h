@@ -20,6 +20,15 @@ struct PdoInfo {
     std::vector<uint32_t> mapping;
 };
 
+// One read of ReadObjects: the node and sub-index in, the status, value and abort code out.
+struct ObjectRead {
+    uint8_t node = 0;
+    ObjectAddress address;
+    uint16_t status = 0;
+    uint32_t value = 0;
+    uint32_t abortCode = 0;
+};
+
 class ICliLibrary {
 public:
     virtual ~ICliLibrary() = default;
