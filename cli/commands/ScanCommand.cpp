@@ -1,0 +1,27 @@
+#include "cli/base/MasterSession.h"
+#include "cli/commands/Commands.h"
+#include "cli/commands/MissingExports.h"
+#include "cli/plan/Scan.h"
+#include "cli/report/ScanReport.h"
+
+namespace cli {
+
+namespace {
+
+constexpr unsigned kNameJobs = 8;
+
+}  // namespace
+
+CommandResult Run(const CommandContext& context, const ScanOptions& options) {
+    if (auto missing = MissingExportsError(context.library, "scan", kScanExports)) return missing;
+    MasterSession master(context.library, context.common.bus, true);
+    if (!master.Running()) return master.Failure();
+    const ScanOutcome scan = ScanNodes(context.library, context.console, context.common.bus.slot, options.nodes, true,
+                                       kNameJobs);
+    if (scan.error) return scan.error;
+    context.console.Out(context.common.json ? ScanJson(scan) : ScanText(scan));
+    if (scan.interrupted) return Error::Plain(ErrorKind::Interrupted, "", "");
+    return std::nullopt;
+}
+
+}  // namespace cli

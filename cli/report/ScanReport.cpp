@@ -1,0 +1,61 @@
+#include "cli/report/ScanReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/base/Hex.h"
+
+namespace cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Column(const std::optional<uint32_t>& value) { return value ? Hex(*value, {8}) : std::string("-"); }
+
+std::string Padded(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+Json JsonOf(const std::optional<uint32_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+}  // namespace
+
+std::string ScanText(const ScanOutcome& outcome) {
+    std::string text;
+    if (!outcome.nodes.empty()) {
+        text += "node  device type  vendor      product     revision    serial      name\n";
+        for (const ScannedNode& node : outcome.nodes) {
+            std::string id = std::to_string(node.node);
+            text += std::string(4 - id.size(), ' ') + id + "  " + Padded(Column(node.deviceType), 13) +
+                    Padded(Column(node.vendor), 12) + Padded(Column(node.product), 12) +
+                    Padded(Column(node.revision), 12) + Padded(Column(node.serial), 12) +
+                    (node.name ? "\"" + ShownName(*node.name) + "\"" : std::string("-")) + "\n";
+        }
+    }
+    const size_t found = outcome.nodes.size();
+    text += std::to_string(found) + (found == 1 ? " node answers" : " nodes answer") + " of " +
+            std::to_string(outcome.asked) + " asked";
+    if (outcome.interrupted) text += "; interrupted";
+    return text + "\n";
+}
+
+std::string ScanJson(const ScanOutcome& outcome) {
+    Json document;
+    document["nodes"] = Json::array();
+    for (const ScannedNode& node : outcome.nodes) {
+        Json n;
+        n["node"] = node.node;
+        n["device_type"] = JsonOf(node.deviceType);
+        n["vendor"] = JsonOf(node.vendor);
+        n["product"] = JsonOf(node.product);
+        n["revision"] = JsonOf(node.revision);
+        n["serial"] = JsonOf(node.serial);
+        n["name"] = node.name ? Json(ShownName(*node.name)) : Json(nullptr);
+        document["nodes"].push_back(n);
+    }
+    if (outcome.interrupted) document["interrupted"] = true;
+    return document.dump(2) + "\n";
+}
+
+}  // namespace cli
