@@ -204,10 +204,12 @@ typedef struct HalbrikObjectRead {
  * refusal ends only that read. So reading 0x1000 and 0x1018 sub-indices 1 to 4 of nodes 1 to 127
  * takes about one SDO time-out plus the bus time of the frames. A node that never answered is
  * sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
- * status says); HALBRIK_BUS_UNAVAILABLE when the bus was lost (the reads not done get it too);
- * refused before anything is sent: count above HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a
- * node outside 1 to 127 (HALBRIK_BAD_NODE_ID), reads null with a count (HALBRIK_NULL_POINTER), the
- * master not running. It runs beside calls for other nodes and after those for its own nodes. */
+ * status says); HALBRIK_BUS_UNAVAILABLE when the bus was lost (the reads not done get it too).
+ * Refused with the reads left as they are, before anything is sent: count above
+ * HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a node outside 1 to 127 (HALBRIK_BAD_NODE_ID),
+ * reads null with a count (HALBRIK_NULL_POINTER). A master not running, or whose bus was lost
+ * before, gives every read that status and returns it. It runs beside calls for other nodes and
+ * after those for its own nodes. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead *reads, uint16_t count,
                                                      uint8_t flag);
 

@@ -1,6 +1,4 @@
 // The batch read: many nodes' small objects at once, beside the calls for other nodes.
-#include <bitset>
-#include <mutex>
 #include <shared_mutex>
 #include <vector>
 
@@ -16,7 +14,7 @@ uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead* reads,
     if (flag != halbrik::kBlockingCall) return HALBRIK_BAD_ARGUMENT;
     if (reads == nullptr && count != 0) return HALBRIK_NULL_POINTER;
     if (count > HALBRIK_MAX_OBJECT_READS) return HALBRIK_BAD_ARGUMENT;
-    std::bitset<128> nodes;
+    halbrik::NodeSet nodes;
     for (uint16_t i = 0; i < count; ++i) {
         if (reads[i].node < 1 || reads[i].node > 127) return HALBRIK_BAD_NODE_ID;
         nodes.set(reads[i].node);
@@ -25,11 +23,11 @@ uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead* reads,
     bool busLost = false;
     {
         const std::shared_lock beside(s->Calls());
-        if (const uint16_t status = s->Master().Usable(); status != HALBRIK_OK) return status;
-        // Each node's turn, taken in ascending order as no other call takes more than one.
-        std::vector<std::unique_lock<std::mutex>> turns;
-        for (size_t node = 1; node < nodes.size(); ++node)
-            if (nodes.test(node)) turns.emplace_back(s->NodeCalls(static_cast<uint8_t>(node)));
+        if (const uint16_t status = s->Master().Usable(); status != HALBRIK_OK) {
+            for (uint16_t i = 0; i < count; ++i) reads[i] = {reads[i].node, reads[i].subIndex, reads[i].index, status, 0, 0, 0};
+            return status;
+        }
+        const halbrik::NodeTurn turn(s->NodeCalls(), nodes);
         run = s->Run();
         std::vector<halbrik::sdo::SdoClient::ManyRead> many(count);
         for (uint16_t i = 0; i < count; ++i) many[i] = {reads[i].node, reads[i].index, reads[i].subIndex, {}, 0};

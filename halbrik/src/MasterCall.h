@@ -44,8 +44,9 @@ uint16_t OnNode(uint8_t slot, uint8_t node, uint8_t flag, Operation operation) {
     uint16_t status = HALBRIK_OK;
     {
         const std::shared_lock beside(s->Calls());
-        std::unique_lock<std::mutex> turn;
-        if (node >= 1 && node <= 127) turn = std::unique_lock(s->NodeCalls(node));
+        NodeSet nodes;
+        if (node >= 1 && node <= 127) nodes.set(node);
+        const NodeTurn turn(s->NodeCalls(), nodes);
         run = s->Run();
         status = operation(s->Master());
     }

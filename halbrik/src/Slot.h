@@ -5,14 +5,13 @@
 // operations run alone (OnMaster), after the calls under way, before any that come later.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "CallLock.h"
+#include "NodeTurns.h"
 #include "can/ICanTransport.h"
 #include "master/MasterModule.h"
 #include "sdo/SdoClient.h"
@@ -32,9 +31,12 @@ public:
     sdo::SdoClient* Client() { return client_.get(); }
     // Built on first use.
     sim::SimulatedBus& Simulated();
+    // Other devices for the slot's simulated bus, for benchmarks and tests; while the master is
+    // stopped.
+    void UseSimulated(std::unique_ptr<sim::SimulatedBus> bus) { simulated_ = std::move(bus); }
 
     CallLock& Calls() { return calls_; }
-    std::mutex& NodeCalls(uint8_t node) { return nodeCalls_[node & 0x7F]; }
+    NodeTurns& NodeCalls() { return nodeCalls_; }
     // Which run of the master this is: a bus lost in one run is not the next one's.
     uint64_t Run() const { return run_; }
 
@@ -45,7 +47,7 @@ private:
     std::unique_ptr<can::ICanTransport> transport_;
     std::unique_ptr<sdo::SdoClient> client_;
     CallLock calls_;
-    std::array<std::mutex, 128> nodeCalls_;
+    NodeTurns nodeCalls_;
     std::atomic<uint64_t> run_{0};
 };
 

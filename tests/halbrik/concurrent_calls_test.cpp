@@ -204,6 +204,7 @@ TEST_F(ConcurrentCalls, BatchReadsAreCheckedBeforeAnythingIsSent) {
     EXPECT_EQ(SimulatedBus().Frames(), frames);
     ASSERT_EQ(ShutdownMaster(0), HALBRIK_OK);
     EXPECT_EQ(HalbrikReadObjects(0, bad, 1, kFlag), HALBRIK_NOT_RUNNING);
+    EXPECT_EQ(bad[0].status, HALBRIK_NOT_RUNNING);
 }
 
 TEST_F(ConcurrentCalls, ABatchRunsBesideCallsForOtherNodes) {
@@ -225,6 +226,32 @@ TEST_F(ConcurrentCalls, ABatchRunsBesideCallsForOtherNodes) {
     EXPECT_EQ(failed, 0);
     for (const HalbrikObjectRead& r : reads)
         EXPECT_EQ(r.status, r.node <= 3 ? HALBRIK_OK : HALBRIK_NO_ANSWER) << int{r.node};
+}
+
+TEST_F(ConcurrentCalls, OnARealClockEachNodeWaitsOnlyForItsOwnAnswers) {
+    // The bus paced to real time, as ORVANDEL_SIM_ANSWER_DELAY_MS has it, each answer 2 ms late;
+    // node 9 is absent, and waits out each of its time-outs in real time too.
+    halbrik::SlotAt(0)->Simulated().SetAnswerDelay(milliseconds(2));
+    SimulatedBus().SetPaced(true);
+    ASSERT_EQ(HalbrikSetSdoTimeout(0, 50, kFlag), HALBRIK_OK);
+    std::vector<std::vector<Read>> reads(10);
+    std::vector<std::thread> threads;
+    for (uint8_t node : {uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{9}}) {
+        threads.emplace_back([&, node] {
+            for (int i = 0; i < (node == 9 ? 2 : 8); ++i) reads[node].push_back(SerialOf(node));
+        });
+    }
+    std::vector<HalbrikObjectRead> scan = ScanReads();
+    EXPECT_EQ(HalbrikReadObjects(0, scan.data() + 5 * 9, 5 * 20, kFlag), HALBRIK_OK);  // nodes 10 to 29
+    for (std::thread& t : threads) t.join();
+    for (uint8_t node : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+        for (const Read& r : reads[node]) {
+            EXPECT_EQ(r.status, HALBRIK_OK) << int{node};
+            EXPECT_EQ(r.value, Serial(node)) << int{node};
+        }
+    }
+    for (const Read& r : reads[9]) EXPECT_EQ(r.status, HALBRIK_NO_ANSWER);
+    for (size_t i = 5 * 9; i < 5 * 29; ++i) EXPECT_EQ(scan[i].status, HALBRIK_NO_ANSWER) << int{scan[i].node};
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "HalbrikFixture.h"
 #include "HalbrikRecords.h"
@@ -158,6 +160,67 @@ TEST_F(OverSocketcand, NmtReachesTheGatewaysDevicesAndTheLog) {
     for (std::string line; std::getline(in, line);)
         if (line.find(") vcan0 000#") != std::string::npos) nmt.push_back(line.substr(line.find(") ") + 2));
     EXPECT_EQ(nmt, (std::vector<std::string>{"vcan0 000#0101", "vcan0 000#8000"}));
+}
+
+TEST_F(OverSocketcand, CallsForDifferentNodesRunAtOnceOnTheServersAnswerDelay) {
+    // Each answer leaves the gateway 5 ms after its request, on the real clock; node 9 is absent.
+    server.SetAnswerDelay(std::chrono::milliseconds(5));
+    ASSERT_EQ(InitMaster(1, 0, 3, 1), HALBRIK_OK);
+    ASSERT_EQ(HalbrikSetSdoTimeout(1, 100, 1), HALBRIK_OK);
+    const std::vector<uint8_t> nodes{1, 2, 3, 9};
+    std::vector<std::vector<uint16_t>> statuses(nodes.size());
+    std::vector<std::vector<uint32_t>> values(nodes.size());
+    std::vector<std::thread> threads;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 0; i < (nodes[n] == 9 ? 3 : 10); ++i) {
+                uint32_t value = 0;
+                uint32_t abortCode = 0;
+                statuses[n].push_back(HalbrikReadObject(1, nodes[n], 0x1018, 4, &value, &abortCode, 1));
+                values[n].push_back(value);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        for (size_t i = 0; i < statuses[n].size(); ++i) {
+            if (nodes[n] == 9) {
+                EXPECT_EQ(statuses[n][i], HALBRIK_NO_ANSWER);
+                continue;
+            }
+            EXPECT_EQ(statuses[n][i], HALBRIK_OK) << int{nodes[n]};
+            EXPECT_EQ(values[n][i], 0x00A10000u + nodes[n]) << int{nodes[n]};
+        }
+    }
+
+    std::vector<HalbrikObjectRead> scan;
+    for (uint8_t node = 1; node <= 127; ++node) scan.push_back({node, 0, 0x1000, 0, 0, 0, 0});
+    ASSERT_EQ(HalbrikReadObjects(1, scan.data(), static_cast<uint16_t>(scan.size()), 1), HALBRIK_OK);
+    for (const HalbrikObjectRead& r : scan) EXPECT_EQ(r.status, r.node <= 3 ? HALBRIK_OK : HALBRIK_NO_ANSWER) << int{r.node};
+}
+
+TEST_F(OverSocketcand, ALostConnectionEndsEveryCallUnderWayWithBusUnavailable) {
+    ASSERT_EQ(InitMaster(1, 0, 3, 1), HALBRIK_OK);
+    ASSERT_EQ(HalbrikSetSdoTimeout(1, 100, 1), HALBRIK_OK);
+    std::vector<uint16_t> last(4, HALBRIK_OK);
+    std::vector<std::thread> threads;
+    for (uint8_t node = 1; node <= 4; ++node) {
+        threads.emplace_back([&, node] {
+            // Node 4 is absent: its calls wait out their time-outs when the connection goes.
+            for (int i = 0; i < 1000 && last[node - 1] != HALBRIK_BUS_UNAVAILABLE; ++i) {
+                uint32_t value = 0;
+                uint32_t abortCode = 0;
+                last[node - 1] = HalbrikReadObject(1, node, 0x1018, 4, &value, &abortCode, 1);
+            }
+        });
+    }
+    server.DropConnection();
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(last, std::vector<uint16_t>(4, HALBRIK_BUS_UNAVAILABLE));
+    HalbrikObjectRead read{1, 0, 0x1000, 0, 0, 0, 0};
+    EXPECT_EQ(HalbrikReadObjects(1, &read, 1, 1), HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(read.status, HALBRIK_BUS_UNAVAILABLE);
+    EXPECT_EQ(ShutdownMaster(1), HALBRIK_OK);
 }
 
 }  // namespace

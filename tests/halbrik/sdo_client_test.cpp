@@ -518,9 +518,11 @@ TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {
     bus.Send(from, CanFrame{0x603, 0, {}});
     bus.SendAt(from, CanFrame{0x581, 0, {}}, bus.Now() + milliseconds(5));  // ready later
     bus.Send(from, CanFrame{0x602, 0, {}});
-    ASSERT_TRUE(bus.Step(bus.Now()  + milliseconds(1)));
-    bus.Send(from, CanFrame{0x601, 0, {}});  // joins the ones still waiting
+    ASSERT_TRUE(bus.Step(bus.Now() + milliseconds(1)));
+    // Sent as the first arrives, when the wire has already taken the next: it goes after that one,
+    // and before the others still waiting.
+    bus.Send(from, CanFrame{0x601, 0, {}});
     while (bus.Step(bus.Now() + milliseconds(10))) {
     }
-    EXPECT_EQ(seen, (std::vector<uint32_t>{0x602, 0x601, 0x603, 0x605, 0x581}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x602, 0x603, 0x601, 0x605, 0x581}));
 }

@@ -121,7 +121,9 @@ bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
     for (;;) {
         const BusTime start = NextStart();
         const BusTime due = pending_.empty() ? kNever : pending_.top().at;
-        // A delivery goes before a start at the same time: an answer to it may join the arbitration.
+        // A start goes before a delivery at the same time: no node answers within the interframe
+        // space, so an answer to that frame joins the next arbitration, not this one, and a
+        // node that answers at once cannot keep the wire from a frame that has long been waiting.
         const BusTime next = std::min(start, due);
         if (next > deadline) {
             if (paced_ && NowLocked() < deadline) {
@@ -136,7 +138,7 @@ bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
             continue;
         }
         now_ = std::max(now_, next);
-        if (start < due) {
+        if (start <= due) {
             StartFrame(start);
             continue;
         }

@@ -89,7 +89,7 @@ can::BusTime ReceiveDispatcher::ReadUntil(const Mailbox& reader, can::BusTime de
     can::BusTime until = deadline;
     for (const Mailbox* box : open_) {
         if (box == &reader) continue;
-        if (box->waiting_) until = std::min(until, box->waitUntil_);
+        if (box->waiting_ && box->frames_.empty()) until = std::min(until, box->waitUntil_);
         else if (virtualClock) until = std::min(until, bus_.Now());
     }
     return until;
@@ -116,6 +116,14 @@ void ReceiveDispatcher::ReadOnce(std::unique_lock<std::mutex>& lock, const Mailb
             break;
     }
     changed_.notify_all();
+}
+
+bool ReceiveDispatcher::Queued(Mailbox& box, can::CanFrame& frame) {
+    const std::lock_guard lock(mutex_);
+    if (box.frames_.empty()) return false;
+    frame = box.frames_.front();
+    box.frames_.pop_front();
+    return true;
 }
 
 can::BusResult ReceiveDispatcher::Next(Mailbox& box, can::CanFrame& frame, can::BusTime deadline) {

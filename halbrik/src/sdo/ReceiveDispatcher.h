@@ -53,16 +53,19 @@ public:
     // also at once when the bus reports that no node acknowledged; Down once the bus is gone.
     // Every frame read counts against the deadline of the thread that reads it.
     can::BusResult Next(Mailbox& box, can::CanFrame& frame, can::BusTime deadline);
+    // An answer already in the mailbox, without reading the transport or waiting.
+    bool Queued(Mailbox& box, can::CanFrame& frame);
 
-private:
     // The most answers a mailbox keeps: a node that floods its channel cannot use up memory.
     static constexpr size_t kMostQueued = 64;
 
+private:
     void Close(Mailbox& box);
     // Reads the transport once on the caller's thread, which holds the reading.
     void ReadOnce(std::unique_lock<std::mutex>& lock, const Mailbox& reader, can::BusTime deadline);
     // How long the reader may wait: to the earliest deadline of the transfers waiting, and on a
-    // virtual clock no later than now while another transfer is between its frames.
+    // virtual clock no later than now while another transfer is between its frames or has
+    // answers it has not yet taken: virtual time must not run ahead of a thread at work.
     can::BusTime ReadUntil(const Mailbox& reader, can::BusTime deadline);
     void Route(const can::CanFrame& frame);
 

@@ -343,10 +343,15 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
             if (!run.done) until = std::min(until, run.waitUntil);
         if (until == can::BusTime::max()) return;
         can::CanFrame frame;
+        const auto take = [&] {
+            if (NodeRun* run = byNode[frame.id - kResponseBase]; run != nullptr && !run->done)
+                OnAnswer(*run, reads, frame, timeout);
+        };
         switch (dispatcher_.Next(box, frame, until)) {
             case can::BusResult::Ok:
-                if (NodeRun* run = byNode[frame.id - kResponseBase]; run != nullptr && !run->done)
-                    OnAnswer(*run, reads, frame, timeout);
+                take();
+                // Answers that came meanwhile came in time, however late this thread takes them.
+                for (size_t n = 0; n < ReceiveDispatcher::kMostQueued && dispatcher_.Queued(box, frame); ++n) take();
                 break;
             case can::BusResult::TimedOut: break;
             case can::BusResult::Down: busDown = true; break;

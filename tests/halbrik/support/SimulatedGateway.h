@@ -10,6 +10,8 @@
 class SimulatedGateway {
 public:
     SimulatedGateway() : port_(bus_.Bus()) {}
+    explicit SimulatedGateway(std::vector<halbrik::DeviceProfile> profiles)
+        : bus_(std::move(profiles)), port_(bus_.Bus()) {}
 
     void Handle(const halbrik::can::CanFrame& sent, std::vector<halbrik::can::CanFrame>& replies);
     // Frames on the gateway's bus, both ways.
