@@ -13,4 +13,13 @@ std::string Hex(uint64_t value, HexForm form) {
     return form.prefix ? "0x" + digits : digits;
 }
 
+std::string HexBytes(std::span<const uint8_t> bytes, std::string_view between) {
+    std::string text;
+    for (const uint8_t byte : bytes) {
+        if (!text.empty()) text += between;
+        text += Hex(byte, {2, false});
+    }
+    return text;
+}
+
 }  // namespace cli

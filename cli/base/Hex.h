@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -16,5 +18,8 @@ struct HexForm {
 std::string Hex(uint64_t value, HexForm form = {});
 
 inline constexpr HexForm kBareHex{0, false};
+
+// Bytes in the order given, two digits each, `between` them: "02 00 5E" with " ".
+std::string HexBytes(std::span<const uint8_t> bytes, std::string_view between = "");
 
 }  // namespace cli

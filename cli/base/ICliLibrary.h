@@ -44,11 +44,11 @@ public:
 
     // The exports beyond them that this library lacks, by name; empty when it has them all.
     virtual std::vector<std::string> MissingExports() const = 0;
-    virtual uint16_t ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
+    virtual uint16_t ReadPdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                                    PdoRecord& record, uint32_t& abortCode) = 0;
     // Gives the record what `record` holds (communication sub-indices 1 to 6; the mapping when
     // `entries` is set), writing only what differs, with the library's write-back on failure.
-    virtual uint16_t WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+    virtual uint16_t WritePdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                     uint32_t& abortCode) = 0;
     virtual uint16_t ReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                 uint32_t& abortCode) = 0;
@@ -68,7 +68,7 @@ public:
                               uint32_t& abortCode) = 0;
     // WritePdoRecord given what the caller has just read of the record (`held`, as ReadPdoRecord
     // gave it): the parts it holds are taken as the device's and not read again.
-    virtual uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+    virtual uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo,
                                         const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) = 0;
     // Objects of 1 to 4 bytes of many nodes read at once, each node's in their order: a node that
     // leaves one unanswered is asked nothing more (its later reads get kNoAnswer). Each read's own

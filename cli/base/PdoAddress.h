@@ -10,6 +10,9 @@ namespace cli {
 
 enum class PdoKind : uint8_t { Rx = 0, Tx = 1 };
 
+// Which of a PDO's two records.
+enum class PdoRecordKind : uint8_t { Communication, Mapping };
+
 inline constexpr uint16_t kPdosPerKind = 512;
 
 struct PdoAddress {
@@ -24,6 +27,9 @@ struct PdoAddress {
     constexpr uint16_t MappingIndex() const {
         return static_cast<uint16_t>((kind == PdoKind::Rx ? 0x1600 : 0x1A00) + number - 1);
     }
+    constexpr uint16_t IndexOf(PdoRecordKind record) const {
+        return record == PdoRecordKind::Mapping ? MappingIndex() : CommunicationIndex();
+    }
     // "TxPDO 1".
     std::string Name() const {
         return std::string(kind == PdoKind::Rx ? "RxPDO " : "TxPDO ") + std::to_string(number);
@@ -32,9 +38,7 @@ struct PdoAddress {
     constexpr auto operator<=>(const PdoAddress&) const = default;
 };
 
-// Which of a PDO's records an index is.
-enum class PdoRecordKind : uint8_t { Communication, Mapping };
-
+// Which PDO's record an index is.
 struct PdoRecordAt {
     PdoAddress pdo;
     PdoRecordKind record = PdoRecordKind::Communication;

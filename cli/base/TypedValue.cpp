@@ -1,5 +1,7 @@
 #include "cli/base/TypedValue.h"
 
+#include "cli/base/Hex.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -11,9 +13,15 @@ namespace cli {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -260,8 +268,7 @@ std::string Shown(std::string_view raw, bool escape) {
         if (escape) {
             const auto byte = static_cast<uint8_t>(raw[at]);
             text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
+            text += Hex(byte, {2, false});
         } else {
             AppendUtf8(text, 0xFFFD);
         }
@@ -270,15 +277,7 @@ std::string Shown(std::string_view raw, bool escape) {
     return text;
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes, bool spaced) {
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        if (spaced && !text.empty()) text += ' ';
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
+std::string HexBytes(const std::vector<uint8_t>& bytes, bool spaced) { return cli::HexBytes(bytes, spaced ? " " : ""); }
 
 template <typename Real>
 std::string RealText(Real number) {
@@ -319,16 +318,11 @@ std::string TypedValue::Text(bool hexadecimal) const {
     case TypeKind::Signed: {
         const uint64_t bits = *Bits();
         if (hexadecimal) {
-            std::string text = "0x";
-            for (size_t i = bytes_.size(); i-- > 0;) {
-                text += kDigits[bytes_[i] >> 4];
-                text += kDigits[bytes_[i] & 0xF];
-            }
-            return text;
+            return Hex(bits, {static_cast<unsigned>(2 * bytes_.size())});
         }
         if (KindOf(type_) == TypeKind::Signed) {
             const uint64_t sign = uint64_t{1} << (8 * bytes_.size() - 1);
-            if (bits & sign) return "-" + std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size())));
+            if (bits & sign) return std::string(1, '-').append(std::to_string((~bits + 1) & LargestOf(static_cast<uint8_t>(bytes_.size()))));
         }
         return std::to_string(bits);
     }

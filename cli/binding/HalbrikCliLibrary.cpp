@@ -90,7 +90,7 @@ std::vector<std::string> HalbrikCliLibrary::MissingExports() const {
     return missing;
 }
 
-uint16_t HalbrikCliLibrary::ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t HalbrikCliLibrary::ReadPdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo,
                                           const RecordParts& parts, PdoRecord& record, uint32_t& abortCode) {
     if (!exports_.readRecord) return kNotAvailable;
     uint16_t want = 0;
@@ -99,7 +99,7 @@ uint16_t HalbrikCliLibrary::ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind ki
     if (parts.mapping) want = static_cast<uint16_t>(want | HALBRIK_HAS_MAPPING);
     HalbrikPdoRecord raw{};
     abortCode = 0;
-    const uint16_t status = exports_.readRecord(slot, node, static_cast<uint8_t>(kind), number, want,
+    const uint16_t status = exports_.readRecord(slot, node, static_cast<uint8_t>(pdo.kind), pdo.number, want,
                                                 std::min(parts.entriesAtLeast, kMaxEntries), &raw, &abortCode, kBlocking);
     record = {};
     if (status != HALBRIK_OK) return status;
@@ -134,21 +134,21 @@ HalbrikPdoRecord ToRaw(const PdoRecord& record, uint8_t firstSub) {
 
 }  // namespace
 
-uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t HalbrikCliLibrary::WritePdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo,
                                            const PdoRecord& record, uint32_t& abortCode) {
     if (!exports_.writeRecord) return kNotAvailable;
     const HalbrikPdoRecord raw = ToRaw(record, 1);
     abortCode = 0;
-    return exports_.writeRecord(slot, node, static_cast<uint8_t>(kind), number, &raw, &abortCode, kBlocking);
+    return exports_.writeRecord(slot, node, static_cast<uint8_t>(pdo.kind), pdo.number, &raw, &abortCode, kBlocking);
 }
 
-uint16_t HalbrikCliLibrary::WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t HalbrikCliLibrary::WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo,
                                                const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
     if (!exports_.writeRecordHeld) return kNotAvailable;
     const HalbrikPdoRecord raw = ToRaw(record, 1);
     const HalbrikPdoRecord rawHeld = ToRaw(held, 0);
     abortCode = 0;
-    return exports_.writeRecordHeld(slot, node, static_cast<uint8_t>(kind), number, &raw, &rawHeld, &abortCode,
+    return exports_.writeRecordHeld(slot, node, static_cast<uint8_t>(pdo.kind), pdo.number, &raw, &rawHeld, &abortCode,
                                     kBlocking);
 }
 

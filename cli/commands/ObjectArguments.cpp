@@ -31,7 +31,7 @@ std::string AddressText(ObjectAddress address) {
 }  // namespace
 
 std::variant<ObjectAddress, std::string> ParseObjectAddress(std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = std::string(1, '"').append(text).append(1, '"');
     const size_t colon = text.find(':');
     const std::optional<uint32_t> index = ReadHex(text.substr(0, colon), 4);
     if (!index)

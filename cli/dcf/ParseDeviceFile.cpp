@@ -23,7 +23,7 @@ struct GivenPdo {
     std::map<uint16_t, SubValue> communication;
     std::map<uint16_t, SubValue> mapping;
 };
-using GivenPdos = std::map<std::pair<uint8_t, uint16_t>, GivenPdo>;  // by type, then number
+using GivenPdos = std::map<PdoAddress, GivenPdo>;  // RxPDOs, then TxPDOs, by number
 
 std::optional<uint32_t> IdentityNumber(const IniSection& info, const char* key) {
     const IniKey* given = info.Find(key, true);
@@ -48,10 +48,10 @@ void KeepNames(uint16_t index, const ObjectSections& sections, const std::map<ui
 void KeepPdoValues(uint16_t index, PdoRecordAt at, const std::map<uint16_t, SubIndexSource>& subs,
                    GivenPdos& pdos) {
     for (const auto& [sub, source] : subs) {
-        const std::optional<SubValue> value = ReadSubValue(index, sub, at.kind, source);
+        const std::optional<SubValue> value = ReadSubValue(index, sub, at.record, source);
         if (!value) continue;
-        GivenPdo& pdo = pdos[{at.type, at.number}];
-        (at.kind == PdoRecordKind::Mapping ? pdo.mapping : pdo.communication)[sub] = *value;
+        GivenPdo& pdo = pdos[at.pdo];
+        (at.record == PdoRecordKind::Mapping ? pdo.mapping : pdo.communication)[sub] = *value;
     }
 }
 
@@ -91,11 +91,10 @@ std::vector<PdoRecords> CheckedPdos(const GivenPdos& given) {
     std::vector<PdoRecords> pdos;
     for (const auto& [key, pdo] : given) {
         PdoRecords records;
-        records.type = key.first;
-        records.number = key.second;
+        records.pdo = key;
         for (const auto& [sub, value] : pdo.communication)
             if (sub != 0) records.communication[static_cast<uint8_t>(sub)] = value;  // sub-index 0 is read-only
-        records.mapping = CheckedMapping(IndexOf(PdoRecordKind::Mapping, key.first, key.second), pdo.mapping);
+        records.mapping = CheckedMapping(key.MappingIndex(), pdo.mapping);
         if (!records.communication.empty() || !records.mapping.empty()) pdos.push_back(std::move(records));
     }
     return pdos;

@@ -5,29 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/base/DataType.h"
+#include "cli/base/PdoAddress.h"
+
 namespace cli::dcf {
-
-enum class PdoRecordKind : uint8_t { Communication, Mapping };
-
-struct PdoRecordAt {
-    PdoRecordKind kind = PdoRecordKind::Communication;
-    uint8_t type = 0;     // 0 RxPDO, 1 TxPDO
-    uint16_t number = 0;  // 1 to 512
-};
-
-// 0x1400 RxPDO communication, 0x1600 RxPDO mapping, 0x1800 TxPDO communication, 0x1A00 TxPDO
-// mapping, 512 records each.
-inline std::optional<PdoRecordAt> PdoRecordOf(uint16_t index) {
-    if (index < 0x1400 || index > 0x1BFF) return std::nullopt;
-    const unsigned offset = index - 0x1400u;
-    const unsigned block = offset / 0x200;
-    return PdoRecordAt{block % 2 ? PdoRecordKind::Mapping : PdoRecordKind::Communication,
-                       static_cast<uint8_t>(block / 2), static_cast<uint16_t>(offset % 0x200 + 1)};
-}
-
-inline uint16_t IndexOf(PdoRecordKind kind, uint8_t type, uint16_t number) {
-    return static_cast<uint16_t>(0x1400 + 0x400 * type + (kind == PdoRecordKind::Mapping ? 0x200 : 0) + number - 1);
-}
 
 inline uint16_t LastSubIndexOf(PdoRecordKind kind) { return kind == PdoRecordKind::Mapping ? 64 : 6; }
 
@@ -54,6 +35,16 @@ inline bool IsMultiplexedCount(int64_t count) {
 inline uint8_t StandardSizeOf(PdoRecordKind kind, uint16_t sub) {
     if (kind == PdoRecordKind::Mapping) return sub == 0 ? kPdoSubIndexTypes.mappingCount : kPdoSubIndexTypes.mappingEntry;
     return sub <= 6 ? kPdoSubIndexTypes.communication[sub] : uint8_t{4};
+}
+
+// The type the table gives a sub-index: UNSIGNED8, UNSIGNED16 or UNSIGNED32; none for the reserved one.
+inline std::optional<DataType> PdoSubIndexType(PdoRecordKind kind, uint16_t sub) {
+    switch (StandardSizeOf(kind, sub)) {
+        case 1: return DataType::Unsigned8;
+        case 2: return DataType::Unsigned16;
+        case 4: return DataType::Unsigned32;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace cli::dcf

@@ -1,24 +1,17 @@
 #include "cli/dcf/PdoSubValue.h"
 
-#include <cstdio>
+
 #include <variant>
 
+#include "cli/base/Hex.h"
 #include "cli/dcf/LineError.h"
 #include "cli/dcf/ValueForms.h"
 
 namespace cli::dcf {
 
-std::string SubIndexText(uint16_t index, uint16_t sub) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%04X sub-index %u", unsigned{index}, unsigned{sub});
-    return text;
-}
+std::string SubIndexText(uint16_t index, uint16_t sub) { return Hex(index, {4}) + " sub-index " + std::to_string(sub); }
 
-std::string HexText(int64_t number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(number));
-    return text;
-}
+std::string HexText(int64_t number) { return Hex(static_cast<uint64_t>(number), {8}); }
 
 std::optional<SubValue> ReadSubValue(uint16_t index, uint16_t sub, PdoRecordKind kind, const SubIndexSource& source) {
     if (!source.value && !source.implied) return std::nullopt;

@@ -21,16 +21,6 @@ std::optional<FileKey> KeyOf(const IniKey* key) {
 
 std::string Quoted(const IniKey& key) { return key.spelled + "=" + key.value; }
 
-// CiA 301's types of a PDO record's sub-indices, by the PDO table's sizes; none for a reserved one.
-std::optional<DataType> PdoSubType(PdoRecordKind kind, uint16_t sub) {
-    switch (StandardSizeOf(kind, sub)) {
-    case 1: return DataType::Unsigned8;
-    case 2: return DataType::Unsigned16;
-    case 4: return DataType::Unsigned32;
-    default: return std::nullopt;
-    }
-}
-
 uint8_t ObjectTypeOf(const ObjectSections& sections) {
     if (!sections.object) return kVar;
     const IniKey* key = sections.object->Find("objecttype", false);
@@ -103,9 +93,9 @@ std::vector<FileSubIndex> ReadSubIndices(uint16_t index, const ObjectSections& s
     for (const auto& [sub, source] : subs) {
         if (sub > 0xFF) continue;
         FileSubIndex entry = Described(index, sub, sections, source);
-        if (pdo && sub <= LastSubIndexOf(pdo->kind)) {
+        if (pdo && sub <= LastSubIndexOf(pdo->record)) {
             // The PDO reading has checked these values in its own terms.
-            entry.dataType = PdoSubType(pdo->kind, sub);
+            entry.dataType = PdoSubIndexType(pdo->record, sub);
             if (entry.dataType && entry.parameterValue) entry.configured = Read(*entry.dataType, *entry.parameterValue);
         } else if (source.parameterValue) {
             CheckConfigured(entry, source);

@@ -1,7 +1,7 @@
 // A file's PDO records taken for one node.
 #include <string>
 
-#include "cli/dcf/DeviceFile.h"
+#include "cli/dcf/ResolvedPdo.h"
 #include "cli/dcf/LineError.h"
 #include "cli/dcf/PdoRange.h"
 #include "cli/dcf/PdoSubValue.h"
@@ -24,9 +24,8 @@ uint32_t ValueFor(const SubValue& sub, uint8_t node, uint16_t index, uint16_t su
 
 ResolvedPdo ResolvedFor(const PdoRecords& pdo, uint8_t node) {
     ResolvedPdo resolved;
-    resolved.type = pdo.type;
-    resolved.number = pdo.number;
-    const uint16_t communication = IndexOf(PdoRecordKind::Communication, pdo.type, pdo.number);
+    resolved.pdo = pdo.pdo;
+    const uint16_t communication = pdo.pdo.CommunicationIndex();
     for (const auto& [sub, value] : pdo.communication) {
         if (!value.value) continue;
         const uint32_t number = ValueFor(value, node, communication, sub);
@@ -37,7 +36,7 @@ ResolvedPdo ResolvedFor(const PdoRecords& pdo, uint8_t node) {
         resolved.communication[sub] = number;
     }
 
-    const uint16_t mapping = IndexOf(PdoRecordKind::Mapping, pdo.type, pdo.number);
+    const uint16_t mapping = pdo.pdo.MappingIndex();
     const auto count = pdo.mapping.find(0);
     if (count == pdo.mapping.end() || !count->second.value) return resolved;
     const uint32_t entries = ValueFor(count->second, node, mapping, 0);

@@ -51,7 +51,7 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettin
                              std::to_string(number));
             DumpedPdo pdo{{kind, number}, {}};
             uint32_t abortCode = 0;
-            const uint16_t s = library.ReadPdoRecord(slot, node, kind, number, everything, pdo.record, abortCode);
+            const uint16_t s = library.ReadPdoRecord(slot, node, pdo.address, everything, pdo.record, abortCode);
             if (s == status::kBadPdoNumber) continue;  // a gap: records may follow it
             if (s != status::kOk) {
                 fail(s, abortCode,

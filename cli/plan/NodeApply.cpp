@@ -175,7 +175,7 @@ std::optional<Error> WritePdos(Calls& calls, const NodePlan& plan, const Held& h
             if (p.pdo == pdo.pdo) planned = &p;
         uint32_t abortCode = 0;
         const uint16_t s =
-            calls.Library().WritePdoRecordHeld(calls.Slot(), calls.Node(), pdo.pdo.kind, pdo.pdo.number,
+            calls.Library().WritePdoRecordHeld(calls.Slot(), calls.Node(), pdo.pdo,
                                                planned->Wanted(), HeldRecord(*planned, held), abortCode);
         if (s == status::kOk) {
             for (Change& change : pdo.changes) change.done = Done::Yes;

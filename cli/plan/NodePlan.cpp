@@ -2,6 +2,7 @@
 
 #include "cli/base/Hex.h"
 #include "cli/dcf/PdoRange.h"
+#include "cli/dcf/ResolvedPdo.h"
 
 namespace cli {
 
@@ -13,18 +14,6 @@ constexpr uint16_t kFirstProgramObject = 0x1F50;
 constexpr uint16_t kLastProgramObject = 0x1F5F;
 constexpr uint8_t kDomainObject = 0x2;
 
-// CiA 301's types of a PDO record's sub-indices.
-DataType PdoSubType(PdoRecordKind record, uint8_t sub) {
-    if (sub == 0) return DataType::Unsigned8;
-    if (record == PdoRecordKind::Mapping) return DataType::Unsigned32;
-    switch (sub) {
-        case 1: return DataType::Unsigned32;
-        case 3:
-        case 5: return DataType::Unsigned16;
-        default: return DataType::Unsigned8;
-    }
-}
-
 std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
     const auto found = file.names.find(uint32_t{address.index} << 8 | address.sub);
     return found == file.names.end() ? std::string() : found->second;
@@ -32,7 +21,7 @@ std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
 
 PlannedValue PdoSub(const dcf::DeviceFile& file, uint16_t index, PdoRecordKind record, uint8_t sub, uint32_t value) {
     const ObjectAddress address{index, sub};
-    return PlannedValue{address, NameOf(file, address), TypedValue::OfInteger(PdoSubType(record, sub), value), false};
+    return PlannedValue{address, NameOf(file, address), TypedValue::OfInteger(dcf::PdoSubIndexType(record, sub).value_or(DataType::Unsigned8), value), false};
 }
 
 // Why a configured sub-index outside the PDO records is not applied; null when it is.
@@ -98,7 +87,7 @@ std::variant<NodePlan, dcf::FileError> PlanFor(const dcf::DeviceFile& file, uint
         return error;
     }
     for (const dcf::ResolvedPdo& pdo : std::get<std::vector<dcf::ResolvedPdo>>(resolved)) {
-        PlannedPdo planned{{pdo.type == 0 ? PdoKind::Rx : PdoKind::Tx, pdo.number}, {}};
+        PlannedPdo planned{pdo.pdo, {}};
         const uint16_t communication = planned.pdo.CommunicationIndex();
         for (const auto& [sub, value] : pdo.communication)
             if (sub != dcf::kReservedCommunicationSub)

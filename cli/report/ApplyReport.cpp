@@ -29,7 +29,7 @@ Json JsonOf(const TypedValue& value) {
 std::string Shown(const TypedValue& value, bool hex) {
     const TypeKind kind = KindOf(value.Type());
     const bool text = kind == TypeKind::VisibleString || kind == TypeKind::UnicodeString;
-    return text ? "\"" + value.Text() + "\"" : value.Text(hex);
+    return text ? std::string(1, '"').append(value.Text()).append(1, '"') : value.Text(hex);
 }
 
 std::string DoneText(const Change& change, bool dryRun) {
@@ -45,7 +45,11 @@ std::string DoneText(const Change& change, bool dryRun) {
 std::string ChangeText(const Change& c, bool dryRun) {
     const bool hex = ShownInHex(c.address);
     std::string text = "  " + Hex(c.address.index) + " sub " + std::to_string(c.address.sub);
-    if (!c.name.empty()) text += " " + c.name;
+    if (!c.name.empty()) {
+        text += " (";
+        text += c.name;
+        text += ')';
+    }
     text += ": ";
     text += c.from ? Shown(*c.from, hex) : std::string("(write-only)");
     return text + " -> " + Shown(c.to, hex) + DoneText(c, dryRun) + "\n";

@@ -91,7 +91,11 @@ std::string ObjectDumpDcf(const ObjectDumpReading& reading, const dcf::DeviceFil
         out += '\n';
     }
     for (const auto& [sub, text] : compact) {
-        out += "[" + Hex(sub->address.index, kBareHex) + "sub" + Hex(sub->address.sub, kBareHex) + "]\n";
+        out += '[';
+        out += Hex(sub->address.index, kBareHex);
+        out += "sub";
+        out += Hex(sub->address.sub, kBareHex);
+        out += "]\n";
         if (!sub->name.empty()) Key(out, "ParameterName", sub->name);
         Key(out, "ObjectType", "0x7");
         Key(out, "DataType", Hex(static_cast<uint16_t>(*sub->dataType), {4}));

@@ -16,7 +16,7 @@ std::string Head(const ObjectTarget& target) {
 
 std::string Shown(const TypedValue& value, bool hexadecimal) {
     const TypeKind kind = KindOf(value.Type());
-    if (kind == TypeKind::VisibleString || kind == TypeKind::UnicodeString) return "\"" + value.Text() + "\"";
+    if (kind == TypeKind::VisibleString || kind == TypeKind::UnicodeString) return std::string(1, '"').append(value.Text()).append(1, '"');
     return value.Text(hexadecimal);
 }
 
@@ -27,16 +27,6 @@ std::optional<uint64_t> AsUnsigned(const std::vector<uint8_t>& bytes) {
     return number;
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes, const char* between) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        if (!text.empty()) text += between;
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
 
 nlohmann::ordered_json ToJson(const JsonScalar& scalar) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, scalar);
@@ -49,7 +39,7 @@ std::string ReadText(const ObjectTarget& target, const ObjectReading& reading) {
         return Head(target) + " " + NameOf(reading.value->Type()) + ": " + Shown(*reading.value, target.hexadecimal) +
                "\n";
     std::string text = Head(target) + ": " + ByteCount(reading.bytes.size());
-    if (!reading.bytes.empty()) text += " " + HexBytes(reading.bytes, " ");
+    if (!reading.bytes.empty()) text.append(1, ' ').append(HexBytes(reading.bytes, " "));
     if (const std::optional<uint64_t> number = AsUnsigned(reading.bytes))
         text += ", as an unsigned number " + std::to_string(*number);
     return text + "\n";

@@ -16,15 +16,7 @@ std::string Where(uint8_t node, ObjectAddress address) {
     return std::to_string(node) + " " + HexBare(address.index) + " " + std::to_string(address.sub);
 }
 
-std::string Bytes(std::span<const uint8_t> data) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t byte : data) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
-    }
-    return text;
-}
+std::string Bytes(std::span<const uint8_t> data) { return HexBytes(data); }
 
 uint64_t Little(std::span<const uint8_t> data) {
     uint64_t value = 0;
@@ -160,15 +152,15 @@ std::vector<std::string> FakeCliLibrary::MissingExports() const {
     return missing;
 }
 
-uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
+uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                                        PdoRecord& record, uint32_t& abortCode) {
     std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call(lock, "read " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
+    if (const uint16_t s = Call(lock, "read " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
         s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
-    const PdoRecord* held = Find(node, kind, number);
+    const PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) {
         abortCode = 0x06020000;
         return 14;
@@ -188,28 +180,28 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoKind kind, uint
     return 0;
 }
 
-uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                         uint32_t& abortCode) {
     std::unique_lock lock(mutex_);
     abortCode = 0;
-    const uint16_t s = Call(lock, "write " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call(lock, "write " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoKind kind, uint16_t number,
+uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoAddress pdo,
                                             const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
     std::unique_lock lock(mutex_);
     abortCode = 0;
     lastHeld = held;
-    const uint16_t s = Call(lock, "write-held " + std::to_string(node) + " " + Kind(kind) + " " + std::to_string(number));
-    return ApplyRecord(s, node, kind, number, record, abortCode);
+    const uint16_t s = Call(lock, "write-held " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
-uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                      uint32_t& abortCode) {
     if (s != 0 && s != 27 && s != 29) return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
-    PdoRecord* held = Find(node, kind, number);
+    PdoRecord* held = Find(node, pdo.kind, pdo.number);
     if (held == nullptr) return 14;
     if (nodes.at(node).operational) {
         abortCode = 0x08000022;

@@ -70,9 +70,9 @@ public:
     uint16_t ListPdos(uint8_t slot, uint8_t node, PdoKind kind, std::vector<uint16_t>& cobIds) override;
     uint16_t GetPdoInfo(uint8_t slot, uint16_t cobId, PdoInfo& info) override;
     std::vector<std::string> MissingExports() const override;
-    uint16_t ReadPdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const RecordParts& parts,
+    uint16_t ReadPdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                            PdoRecord& record, uint32_t& abortCode) override;
-    uint16_t WritePdoRecord(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+    uint16_t WritePdoRecord(uint8_t slot, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                             uint32_t& abortCode) override;
     uint16_t ReadObject(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                         uint32_t& abortCode) override;
@@ -84,7 +84,7 @@ public:
                     uint32_t& abortCode) override;
     uint16_t Download(uint8_t slot, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
                       uint32_t& abortCode) override;
-    uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+    uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                 const PdoRecord& held, uint32_t& abortCode) override;
     uint16_t ReadObjects(uint8_t slot, std::vector<ObjectRead>& reads) override;
 
@@ -101,7 +101,7 @@ private:
     // abort code when the node lacks it.
     std::optional<FakeObject> Lookup(uint8_t node, ObjectAddress address, uint32_t& abortCode);
     void Store(uint8_t node, ObjectAddress address, std::span<const uint8_t> data);
-    uint16_t ApplyRecord(uint16_t s, uint8_t node, PdoKind kind, uint16_t number, const PdoRecord& record,
+    uint16_t ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                          uint32_t& abortCode);
     std::map<uint8_t, bool> added_;
     // The calls come from several threads at once, for different nodes, as the library takes them.

@@ -90,8 +90,8 @@ TEST_F(ApplyObjectsTest, ReadsAllFirstWritesWhatDiffersByIndexThenThePdosThenRea
 
 TEST_F(ApplyObjectsTest, TheTextNamesEachObjectAndSaysWhatWasLeftAlone) {
     EXPECT_EQ(Run({"apply", dcf, "5"}), 0);
-    EXPECT_THAT(console.out, HasSubstr("  0x2103 sub 0 Location: \"not yet named\" -> \"Hall 3, line 2\"  done\n"));
-    EXPECT_THAT(console.out, HasSubstr("  0x2200 sub 0 Command: (write-only) -> 1  written (write-only: not read back)\n"));
+    EXPECT_THAT(console.out, HasSubstr("  0x2103 sub 0 (Location): \"not yet named\" -> \"Hall 3, line 2\"  done\n"));
+    EXPECT_THAT(console.out, HasSubstr("  0x2200 sub 0 (Command): (write-only) -> 1  written (write-only: not read back)\n"));
     EXPECT_THAT(console.out, HasSubstr("  left alone: 1 read-only sub-index; 1 store or restore sub-index"));
 }
 

@@ -42,8 +42,8 @@ TEST_F(ApplyTest, ReadsEverySubIndexFirstWritesTheDifferingPdosGivenWhatWasReadT
     EXPECT_EQ(tx2.entries, 1);
     EXPECT_EQ(tx2.mapping[0], 0x60000208u);
     EXPECT_THAT(console.out, HasSubstr("node 5: changed"));
-    EXPECT_THAT(console.out, HasSubstr("0x1800 sub 5 Event timer: 0 -> 100  done"));
-    EXPECT_THAT(console.out, HasSubstr("0x1801 sub 1 COB-ID used by TPDO: 0x80000285 -> 0x00000285  done"));
+    EXPECT_THAT(console.out, HasSubstr("0x1800 sub 5 (Event timer): 0 -> 100  done"));
+    EXPECT_THAT(console.out, HasSubstr("0x1801 sub 1 (COB-ID used by TPDO): 0x80000285 -> 0x00000285  done"));
 }
 
 TEST_F(ApplyTest, ReportsEachDifferingSubIndexWithItsOldAndNewValue) {

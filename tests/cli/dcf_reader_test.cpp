@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/dcf/DeviceFile.h"
+#include "cli/dcf/ResolvedPdo.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string Described(const DeviceFile& file) {
     std::string text;
     for (const PdoRecords& pdo : file.pdos) {
         if (!text.empty()) text += ";";
-        text += (text.empty() ? "" : " ") + std::string(pdo.type ? "Tx" : "Rx") + std::to_string(pdo.number);
+        text += (text.empty() ? "" : " ") + std::string(pdo.pdo.kind == cli::PdoKind::Tx ? "Tx" : "Rx") + std::to_string(pdo.pdo.number);
         for (const auto& [sub, value] : pdo.communication) text += Described('c', sub, value);
         if (!pdo.mapping.empty()) text += " |";
         for (const auto& [sub, value] : pdo.mapping) text += Described('m', sub, value);
@@ -54,7 +55,7 @@ std::string Described(const std::vector<ResolvedPdo>& pdos) {
     std::string text;
     for (const ResolvedPdo& pdo : pdos) {
         if (!text.empty()) text += "; ";
-        text += std::string(pdo.type ? "Tx" : "Rx") + std::to_string(pdo.number);
+        text += std::string(pdo.pdo.kind == cli::PdoKind::Tx ? "Tx" : "Rx") + std::to_string(pdo.pdo.number);
         for (const auto& [sub, value] : pdo.communication) text += " c" + std::to_string(sub) + "=" + Hex(value);
         if (pdo.entries) text += " | " + std::to_string(*pdo.entries) + ":";
         if (pdo.multiplexed) text += " | multiplexed " + Hex(*pdo.multiplexed);
@@ -446,8 +447,7 @@ TEST(Reader, ResolveRefusesAMappingWithoutItsEntries) {
     DeviceFile file;
     file.path = "made.dcf";
     PdoRecords pdo;
-    pdo.type = 1;
-    pdo.number = 3;
+    pdo.pdo = {cli::PdoKind::Tx, 3};
     pdo.mapping[0] = SubValue{Value{2, false}, 1, 7};
     pdo.mapping[1] = SubValue{Value{0x60000108, false}, 4, 8};
     file.pdos.push_back(pdo);

@@ -74,11 +74,11 @@ TEST_F(ApplyFaults, AWriteRefusedPartWayFailsTheNodeAtWriteAndWritesTheRefusedPd
     EXPECT_EQ(again.exitStatus, 1);
     EXPECT_EQ(again.out, "node 1: failed at write: " + node["error"].get<std::string>() +
                              "\n"
-                             "  0x1803 sub 2 Transmission type: 255 -> 254  not done\n"
-                             "  0x1803 sub 5 Event timer: 0 -> 1000  not done\n"
-                             "  0x1A03 sub 0 Number of mapped objects: 0 -> 2  not done\n"
-                             "  0x1A03 sub 1 Mapped object 1: 0x00000000 -> 0x64010110  not done\n"
-                             "  0x1A03 sub 2 Mapped object 2: 0x00000000 -> 0x64010210  not done\n"
+                             "  0x1803 sub 2 (Transmission type): 255 -> 254  not done\n"
+                             "  0x1803 sub 5 (Event timer): 0 -> 1000  not done\n"
+                             "  0x1A03 sub 0 (Number of mapped objects): 0 -> 2  not done\n"
+                             "  0x1A03 sub 1 (Mapped object 1): 0x00000000 -> 0x64010110  not done\n"
+                             "  0x1A03 sub 2 (Mapped object 2): 0x00000000 -> 0x64010210  not done\n"
                              "1 node: 0 changed, 0 unchanged, 1 failed, 0 not worked\n");
 }
 

@@ -69,7 +69,7 @@ TEST_P(ApplyOnEitherBus, ReportsEveryChangeDoneAndReadBackThenASecondRunFindsThe
     } else {
         // A fresh simulation in each process: the same ten changes again.
         EXPECT_NE(second.out.find("node 1: changed, read back\n"), std::string::npos) << second.out;
-        EXPECT_NE(second.out.find("  0x1A03 sub 1 Mapped object 1: 0x00000000 -> 0x64010110  done\n"), std::string::npos) << second.out;
+        EXPECT_NE(second.out.find("  0x1A03 sub 1 (Mapped object 1): 0x00000000 -> 0x64010110  done\n"), std::string::npos) << second.out;
     }
 }
 
@@ -89,7 +89,7 @@ TEST_P(ApplyOnEitherBus, DryRunListsTheDifferencesAndSendsNoWriteAndNoNmt) {
 
     const ProgramRun text = Run(Setting(), {"apply", "--dry-run", file, "1"});
     EXPECT_EQ(text.exitStatus, 0);
-    EXPECT_NE(text.out.find("node 1: would change\n  0x1603 sub 0 Number of mapped objects: 0 -> 2\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("node 1: would change\n  0x1603 sub 0 (Number of mapped objects): 0 -> 2\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1 node: 1 would change, 0 unchanged, 0 failed, 0 not worked\n"), std::string::npos);
     if (!Watched()) return;
     const std::vector<CanFrame> sent = server.Sent();

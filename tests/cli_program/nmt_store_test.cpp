@@ -44,7 +44,7 @@ TEST_F(NmtAndStore, AStartedNodeRefusesTheNextChangeUntilPreOperationalIsAskedFo
     const size_t beforePreOperational = server.Sent().size();
     const ProgramRun preOperational = Run(server.Setting(), {"apply", "--pre-operational", WithEventTimer(700), "1"});
     EXPECT_EQ(preOperational.exitStatus, 0) << Shown(preOperational);
-    EXPECT_NE(preOperational.out.find("  0x1800 sub 5 Event timer: 500 -> 700  done\n"), std::string::npos) << preOperational.out;
+    EXPECT_NE(preOperational.out.find("  0x1800 sub 5 (Event timer): 500 -> 700  done\n"), std::string::npos) << preOperational.out;
     EXPECT_EQ(server.State(1), halbrik::NmtState::PreOperational);
     EXPECT_EQ(server.Device(1).txPdos[0].eventTimer, 700);
     // NMT "enter pre-operational" comes before the node's first write.

@@ -94,7 +94,7 @@ TEST_F(WholeNode, OnTheSimulatedBusTheDumpOfANodeAppliesToItUnchanged) {
     EXPECT_EQ(applied.out.rfind("node 1: unchanged, it holds the file\n", 0), 0u) << applied.out;
     const ProgramRun changed = Run(kSimulated, {"apply", whole, "1"});
     EXPECT_EQ(changed.exitStatus, 0) << Shown(changed);
-    EXPECT_NE(changed.out.find("  0x2103 sub 0 Location: \"not yet named\" -> \"Hall 3, line 2\"  done\n"),
+    EXPECT_NE(changed.out.find("  0x2103 sub 0 (Location): \"not yet named\" -> \"Hall 3, line 2\"  done\n"),
               std::string::npos)
         << changed.out;
 }
