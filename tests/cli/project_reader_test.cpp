@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/files/Utf8Path.h"
+#include "cli/dcf/ResolvedPdo.h"
 #include "cli/project/Project.h"
 
 namespace {
