@@ -256,7 +256,7 @@ uint16_t FakeCliLibrary::ReadSmall(uint8_t node, uint16_t index, uint8_t subInde
                                    uint32_t& abortCode) {
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const FakeNode& n = nodes.at(node);
-    if (index != 0x1018) {
+    if (index != 0x1018 || n.objects.count({index, subIndex}) != 0) {
         // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
         const auto found = n.objects.find({index, subIndex});
         if (found == n.objects.end() || found->second.bytes.empty() || found->second.bytes.size() > 4) {
