@@ -80,6 +80,7 @@ TEST_F(ApplyJobs, TheReportKeepsTheOrderGivenWhenALaterNodeFinishesFirst) {
 }
 
 TEST_F(ApplyJobs, AnInterruptionLetsEachCallUnderWayFinishAndBeginsNothingMore) {
+    Latch sixBegun;
     Latch interrupted;
     std::atomic<int> sixAfter{0};
     std::atomic<bool> fiveAfter{false};
@@ -88,9 +89,11 @@ TEST_F(ApplyJobs, AnInterruptionLetsEachCallUnderWayFinishAndBeginsNothingMore) 
             if (call.find(" 6 ") != std::string::npos) ++sixAfter;
             if (call.find(" 5 ") != std::string::npos) fiveAfter = true;
         }
-        // Node 6 holds its first read until node 5 is interrupted in its first write.
+        // Node 6 is under way, holding its first read until node 5 is interrupted in its first write.
+        if (call == "object-read 6 1018 1") sixBegun.Open();
         if (call == "upload 6 1800 1") interrupted.Wait();
         if (call == "write-held 5 tx 1") {
+            sixBegun.Wait();
             console.interrupted = true;
             interrupted.Open();
         }
@@ -115,10 +118,16 @@ TEST_F(ApplyJobs, AnInterruptionLetsEachCallUnderWayFinishAndBeginsNothingMore) 
 
 TEST_F(ApplyJobs, ALostBusStopsEveryJobAndLeavesTheNodesNotBegunNotWorked) {
     std::atomic<bool> lost{false};
+    Latch sixBegun;
     Latch fiveLost;
+    // Node 6 is under way when node 5 finds the bus lost.
     library.fault = [&](const std::string& call) -> uint16_t {
-        if (call == "object-read 6 1018 1") fiveLost.Wait();
+        if (call == "object-read 6 1018 1") {
+            sixBegun.Open();
+            fiveLost.Wait();
+        }
         if (call == "upload 5 1800 1") {
+            sixBegun.Wait();
             lost = true;
             fiveLost.Open();
         }
