@@ -16,8 +16,10 @@ namespace {
 
 constexpr const char* kFooter = R"(Exit status:
   0    every node holds what the file asks, read back (with --dry-run: every difference printed);
-       read: the value was read; write: the node holds the value
-  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened
+       read: the value was read; write: the node holds the value;
+       check: the machine is exactly as the project says; scan: the scan ran, whatever it found
+  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened;
+       check: a node missing, unexpected, of another device or differing from its DCF
   2    bad usage, a bad file, or a library without what the command needs; nothing was sent
   130  interrupted by Ctrl-C or SIGTERM; the call under way finished, nothing more was written
 

@@ -26,11 +26,22 @@ std::string ScanText(const ScanOutcome& outcome) {
     if (!outcome.nodes.empty()) {
         text += "node  device type  vendor      product     revision    serial      name\n";
         for (const ScannedNode& node : outcome.nodes) {
-            std::string id = std::to_string(node.node);
-            text += std::string(4 - id.size(), ' ') + id + "  " + Padded(Column(node.deviceType), 13) +
-                    Padded(Column(node.vendor), 12) + Padded(Column(node.product), 12) +
-                    Padded(Column(node.revision), 12) + Padded(Column(node.serial), 12) +
-                    (node.name ? "\"" + ShownName(*node.name) + "\"" : std::string("-")) + "\n";
+            // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string at -O2.
+            const std::string id = std::to_string(node.node);
+            text.append(4 - id.size(), ' ');
+            text += id;
+            text += "  ";
+            text += Padded(Column(node.deviceType), 13);
+            for (const auto* value : {&node.vendor, &node.product, &node.revision, &node.serial})
+                text += Padded(Column(*value), 12);
+            if (node.name) {
+                text += '"';
+                text += ShownName(*node.name);
+                text += '"';
+            } else {
+                text += '-';
+            }
+            text += '\n';
         }
     }
     const size_t found = outcome.nodes.size();
