@@ -15,11 +15,15 @@ constexpr unsigned kNameJobs = 8;
 CommandResult Run(const CommandContext& context, const ScanOptions& options) {
     if (auto missing = MissingExportsError(context.library, "scan", kScanExports)) return missing;
     MasterSession master(context.library, context.common.bus, true);
-    if (!master.Running()) return master.Failure();
-    const ScanOutcome scan = ScanNodes(context.library, context.console, context.common.bus.slot, options.nodes, true,
-                                       kNameJobs);
-    if (scan.error) return scan.error;
+    ScanOutcome scan;
+    if (master.Running())
+        scan = ScanNodes(context.library, context.console, context.common.bus.slot, options.nodes, true, kNameJobs);
+    else
+        scan.error = master.Failure();
+    // A bus that cannot be used: the message on standard error, or in the JSON document instead.
+    if (scan.error && !context.common.json) return scan.error;
     context.console.Out(context.common.json ? ScanJson(scan) : ScanText(scan));
+    if (scan.error) return Error{scan.error->kind, "", scan.error->status, 0, ""};
     if (scan.interrupted) return Error::Plain(ErrorKind::Interrupted, "", "");
     return std::nullopt;
 }

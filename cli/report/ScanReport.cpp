@@ -53,6 +53,7 @@ std::string ScanText(const ScanOutcome& outcome) {
 
 std::string ScanJson(const ScanOutcome& outcome) {
     Json document;
+    if (outcome.error) document["error"] = outcome.error->message;
     document["nodes"] = Json::array();
     for (const ScannedNode& node : outcome.nodes) {
         Json n;

@@ -80,7 +80,11 @@ TEST_F(MachineCommands, ScanEndsWith1WhenTheBusCannotBeUsedAnd2WithoutTheBatchRe
     EXPECT_THAT(console.err, HasSubstr("HALBRIK_BUS_UNAVAILABLE"));
     library.fault = nullptr;
     library.initStatus = 29;
-    EXPECT_EQ(Run({"scan"}), 1);
+    console.out.clear();
+    const Json report = RunJson({"scan"});
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_THAT(report["error"].get<std::string>(), HasSubstr("did not start"));
+    EXPECT_EQ(report["nodes"], Json::array());
     library.initStatus = 0;
     library.lacksReadObjects = true;
     library.calls.clear();
