@@ -10,7 +10,7 @@ std::string Hex(uint64_t value, HexForm form) {
         value >>= 4;
     } while (value != 0);
     if (digits.size() < form.digits) digits.insert(0, form.digits - digits.size(), '0');
-    return form.prefix ? "0x" + digits : digits;
+    return form.prefix ? digits.insert(0, "0x") : digits;
 }
 
 std::string HexBytes(std::span<const uint8_t> bytes, std::string_view between) {

@@ -9,6 +9,9 @@
 #include <limits>
 #include <system_error>
 
+#include "cli/base/Hex.h"
+#include "cli/base/NumberForms.h"
+
 namespace cli {
 
 namespace {
@@ -21,25 +24,6 @@ std::string Quoted(std::string_view text) {
     quoted += text;
     quoted += '"';
     return quoted;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-size_t FindNodeId(std::string_view text) {
-    static constexpr std::string_view kNodeId = "$nodeid";
-    for (size_t at = 0; at + kNodeId.size() <= text.size(); ++at) {
-        bool same = true;
-        for (size_t i = 0; i < kNodeId.size() && same; ++i) {
-            const char c = text[at + i];
-            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == kNodeId[i];
-        }
-        if (same) return at;
-    }
-    return std::string_view::npos;
 }
 
 uint64_t LargestOf(uint8_t size) { return size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1; }
@@ -56,61 +40,21 @@ uint64_t FromLittle(const std::vector<uint8_t>& bytes, size_t size) {
     return bits;
 }
 
-// A number without a sign as device files write it: decimal, 0x hexadecimal, octal after a 0.
-struct Number {
-    uint64_t magnitude = 0;
-    bool decimal = true;
-    bool overflow = false;
-};
-
-std::optional<Number> ReadNumber(std::string_view text) {
-    Number number;
-    unsigned base = 10;
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    number.decimal = base == 10;
-    for (const char c : text) {
-        unsigned digit = 16;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        if (digit >= base) return std::nullopt;
-        if (number.magnitude > (~uint64_t{0} - digit) / base) number.overflow = true;
-        else number.magnitude = number.magnitude * base + digit;
-    }
-    return number;
-}
-
 // An integer type's bits for the text, taken for `node`; `plusNodeId` says whether it used it.
 std::variant<uint64_t, std::string> ReadInteger(DataType type, std::string_view text, uint8_t node, bool& plusNodeId) {
     const std::string quoted = Quoted(text);
-    std::optional<Number> number;
+    const NodeIdSplit split = SplitNodeId(text);
+    plusNodeId = split.plusNodeId;
+    std::string_view digits = split.number;
     bool negative = false;
-    plusNodeId = false;
-    if (const size_t at = FindNodeId(text); at != std::string_view::npos) {
-        plusNodeId = true;
-        const std::string_view before = Trimmed(text.substr(0, at));
-        const std::string_view after = Trimmed(text.substr(at + 7));
-        if (before.empty() && after.empty()) number = Number{};
-        else if (before.empty() && after.front() == '+') number = ReadNumber(Trimmed(after.substr(1)));
-        else if (after.empty() && before.back() == '+') number = ReadNumber(Trimmed(before.substr(0, before.size() - 1)));
-        if (number && !number->overflow) {
-            if (number->magnitude > ~uint64_t{0} - node) number->overflow = true;
-            else number->magnitude += node;
-        }
-    } else {
-        std::string_view digits = text;
-        if (!digits.empty() && digits.front() == '-') {
-            negative = true;
-            digits.remove_prefix(1);
-        }
-        number = ReadNumber(digits);
+    if (!plusNodeId && !digits.empty() && digits.front() == '-') {
+        negative = true;
+        digits.remove_prefix(1);
+    }
+    std::optional<Number> number = split.wellFormed ? ReadNumber(digits) : std::nullopt;
+    if (number && plusNodeId && !number->overflow) {
+        if (number->magnitude > ~uint64_t{0} - node) number->overflow = true;
+        else number->magnitude += node;
     }
     if (!number) return quoted + " is not a number, $NODEID+<number> or <number>+$NODEID";
 
@@ -277,8 +221,6 @@ std::string Shown(std::string_view raw, bool escape) {
     return text;
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes, bool spaced) { return cli::HexBytes(bytes, spaced ? " " : ""); }
-
 template <typename Real>
 std::string RealText(Real number) {
     char text[64];
@@ -335,7 +277,7 @@ std::string TypedValue::Text(bool hexadecimal) const {
         return Shown(FromUtf16(bytes_), true);
     case TypeKind::OctetString:
     case TypeKind::Domain:
-        return HexBytes(bytes_, true);
+        return HexBytes(bytes_, " ");
     }
     return "";
 }
@@ -350,7 +292,7 @@ std::string TypedValue::FileForm(bool hexadecimal) const {
         return FromUtf16(bytes_);
     case TypeKind::OctetString:
     case TypeKind::Domain:
-        return HexBytes(bytes_, false);
+        return HexBytes(bytes_);
     default:
         return Text(false);
     }
@@ -380,7 +322,7 @@ JsonScalar TypedValue::Json() const {
         return FromUtf16(bytes_);
     case TypeKind::OctetString:
     case TypeKind::Domain:
-        return HexBytes(bytes_, false);
+        return HexBytes(bytes_);
     }
     return nullptr;
 }
@@ -397,7 +339,7 @@ std::variant<GivenValue, std::string> GivenValue::Parse(DataType type, std::stri
         if (plusNodeId && type == DataType::Boolean) return Quoted(text) + " is not 0 or 1 (BOOLEAN)";
         return given;
     }
-    if (FindNodeId(text) != std::string_view::npos && KindOf(type) == TypeKind::Real)
+    if (SplitNodeId(text).plusNodeId && KindOf(type) == TypeKind::Real)
         return Quoted(text) + ": only an integer may use $NODEID";
     const auto value = given.For(0);
     if (const std::string* message = std::get_if<std::string>(&value)) return *message;

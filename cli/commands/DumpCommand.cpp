@@ -42,6 +42,44 @@ std::optional<Error> WriteOutput(const std::string& output, const std::string& t
     return std::nullopt;
 }
 
+// What the device did not give, on standard error: an object it lacks in one line.
+void ReportUnread(IConsole& console, const std::vector<Unread>& unread) {
+    for (size_t i = 0; i < unread.size();) {
+        size_t end = i + 1;
+        while (end < unread.size() && unread[end].address.index == unread[i].address.index &&
+               unread[end].why == unread[i].why)
+            ++end;
+        const Unread& first = unread[i];
+        std::string what = Hex(first.address.index);
+        if (end - i == 1) {
+            what += " sub-index " + std::to_string(first.address.sub);
+            if (!first.name.empty()) what += " (" + first.name + ")";
+        } else {
+            what += " (" + std::to_string(end - i) + " sub-indices)";
+        }
+        console.Err("orvandel-cli: " + what + " not read, left without a ParameterValue: " + first.why + "\n");
+        i = end;
+    }
+}
+
+// The EDS's vendor and product against what the node's 0x1018 gave: another device's EDS dumps
+// what the two happen to share, which the operator should know.
+void WarnOfAnotherDevice(IConsole& console, const dcf::DeviceFile& eds, const ObjectDumpReading& reading) {
+    struct Check {
+        const std::optional<uint32_t>& wanted;
+        uint8_t sub;
+        const char* what;
+    };
+    for (const Check& check : {Check{eds.vendorNumber, 1, "vendor"}, Check{eds.productNumber, 2, "product"}}) {
+        const auto held = reading.values.find(ObjectAddress{0x1018, check.sub});
+        if (!check.wanted || held == reading.values.end() || !held->second.Bits()) continue;
+        if (*held->second.Bits() == *check.wanted) continue;
+        console.Err("orvandel-cli: warning: node " + std::to_string(reading.node) + "'s " + check.what + " number is " +
+                    Hex(*held->second.Bits()) + ", the EDS's " + Hex(*check.wanted) +
+                    ": the EDS may describe another device\n");
+    }
+}
+
 // dump --eds: every object the EDS lists.
 CommandResult DumpObjects(const CommandContext& context, const DumpOptions& options, const std::string& fileName) {
     auto read = dcf::ReadDeviceFile(options.eds);
@@ -57,10 +95,8 @@ CommandResult DumpObjects(const CommandContext& context, const DumpOptions& opti
             context.console.Out(ObjectDumpJson(reading, eds));
         return reading.error;
     }
-    for (const Unread& unread : reading.unread)
-        context.console.Err("orvandel-cli: " + Hex(unread.address.index) + " sub-index " +
-                            std::to_string(unread.address.sub) + (unread.name.empty() ? "" : " (" + unread.name + ")") +
-                            " not read, left without a ParameterValue: " + unread.why + "\n");
+    ReportUnread(context.console, reading.unread);
+    WarnOfAnotherDevice(context.console, eds, reading);
     if (reading.values.empty())
         return Error::Plain(ErrorKind::Device, "read",
                             "node " + std::to_string(options.node) + " gave none of the values " + options.eds +

@@ -2,30 +2,14 @@
 
 #include <algorithm>
 
-#include "cli/dcf/IniSections.h"
+#include "cli/base/NumberForms.h"
 
 namespace cli::dcf {
 
 std::optional<uint64_t> ReadNumber(std::string_view text) {
-    unsigned base = 10;
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    } else if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    uint64_t number = 0;
-    for (const char c : text) {
-        unsigned digit = 16;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        if (digit >= base) return std::nullopt;
-        number = std::min(number * base + digit, kNumberCap);
-    }
-    return number;
+    const std::optional<Number> number = cli::ReadNumber(text);
+    if (!number) return std::nullopt;
+    return number->overflow ? kNumberCap : std::min(number->magnitude, kNumberCap);
 }
 
 std::optional<IntegerType> IntegerTypeOf(uint64_t dataType) {
@@ -50,24 +34,15 @@ std::variant<Value, std::string> ReadValue(std::string_view text, IntegerType ty
     quoted.append(text);
     quoted += '"';
     Value value;
-    std::optional<uint64_t> number;
+    const NodeIdSplit split = SplitNodeId(text);
+    value.plusNodeId = split.plusNodeId;
+    std::string_view digits = split.number;
     bool negative = false;
-    if (const size_t at = Lowered(text).find("$nodeid"); at != std::string::npos) {
-        value.plusNodeId = true;
-        const std::string_view before = Trimmed(text.substr(0, at));
-        const std::string_view after = Trimmed(text.substr(at + 7));
-        if (before.empty() && after.empty()) number = 0;
-        else if (before.empty() && after.front() == '+') number = ReadNumber(Trimmed(after.substr(1)));
-        else if (after.empty() && before.back() == '+')
-            number = ReadNumber(Trimmed(before.substr(0, before.size() - 1)));
-    } else {
-        std::string_view digits = text;
-        if (!digits.empty() && digits.front() == '-') {
-            negative = true;
-            digits.remove_prefix(1);
-        }
-        number = ReadNumber(digits);
+    if (!split.plusNodeId && !digits.empty() && digits.front() == '-') {
+        negative = true;
+        digits.remove_prefix(1);
     }
+    const std::optional<uint64_t> number = split.wellFormed ? ReadNumber(digits) : std::nullopt;
     if (!number) return quoted + " is not a number, $NODEID+<number> or <number>+$NODEID";
 
     const uint64_t largest = LargestOf(type.size);

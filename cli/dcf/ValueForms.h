@@ -15,8 +15,8 @@ namespace cli::dcf {
 // the reading overflowing.
 inline constexpr uint64_t kNumberCap = uint64_t{1} << 40;
 
-// A number without a sign: decimal, `0x`/`0X` hexadecimal (digits in either case), or octal after a
-// leading 0. None when the text is not one.
+// A number without a sign in cli::ReadNumber's forms, capped at kNumberCap. None when the text is
+// not one.
 std::optional<uint64_t> ReadNumber(std::string_view text);
 
 struct IntegerType {

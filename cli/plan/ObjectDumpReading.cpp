@@ -10,6 +10,7 @@ namespace cli {
 namespace {
 
 constexpr uint8_t kDomainObject = 0x2;
+constexpr uint32_t kNoObject = 0x06020000;
 constexpr uint32_t kMostBytes = 65536;
 
 std::string Where(const dcf::FileSubIndex& sub) {
@@ -30,8 +31,15 @@ ObjectDumpReading ReadObjectsForDump(ICliLibrary& library, IConsole& console, co
                                      const dcf::DeviceFile& eds) {
     ObjectDumpReading reading;
     reading.node = node;
+    // An object the device lacks has none of its sub-indices: they are not asked for.
+    std::optional<uint16_t> lacking;
+    std::string lackingWhy;
     for (const auto& [address, sub] : eds.subIndices) {
         if (!DumpReads(sub)) continue;
+        if (lacking == address.index) {
+            reading.unread.push_back({address, sub.name, lackingWhy});
+            continue;
+        }
         if (console.Interrupted()) {
             reading.error = Error::Plain(ErrorKind::Interrupted, "read", "interrupted; nothing was written");
             break;
@@ -48,6 +56,10 @@ ObjectDumpReading ReadObjectsForDump(ICliLibrary& library, IConsole& console, co
                 break;
             }
             reading.unread.push_back({address, sub.name, Describe(s, abortCode)});
+            if (abortCode == kNoObject) {
+                lacking = address.index;
+                lackingWhy = reading.unread.back().why;
+            }
             continue;
         }
         auto value = TypedValue::Decode(*sub.dataType, std::move(bytes));

@@ -27,7 +27,6 @@ std::optional<uint64_t> AsUnsigned(const std::vector<uint8_t>& bytes) {
     return number;
 }
 
-
 nlohmann::ordered_json ToJson(const JsonScalar& scalar) {
     return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, scalar);
 }
@@ -63,7 +62,7 @@ std::string ObjectJson(const ObjectTarget& target, const std::vector<uint8_t>& b
         document["size"] = value->Size();
     } else {
         document["type"] = nullptr;
-        document["value"] = HexBytes(bytes, "");
+        document["value"] = HexBytes(bytes);
         document["size"] = bytes.size();
         if (const std::optional<uint64_t> number = AsUnsigned(bytes)) document["unsigned"] = *number;
     }

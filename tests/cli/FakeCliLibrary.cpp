@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/base/Hex.h"
+#include "cli/dcf/PdoRange.h"
 
 namespace cli::testing {
 
@@ -15,8 +16,6 @@ std::string Kind(PdoKind kind) { return kind == PdoKind::Rx ? "rx" : "tx"; }
 std::string Where(uint8_t node, ObjectAddress address) {
     return std::to_string(node) + " " + HexBare(address.index) + " " + std::to_string(address.sub);
 }
-
-std::string Bytes(std::span<const uint8_t> data) { return HexBytes(data); }
 
 uint64_t Little(std::span<const uint8_t> data) {
     uint64_t value = 0;
@@ -36,9 +35,6 @@ std::pair<PdoKind, uint16_t> PdoOf(uint16_t index) {
     const PdoAddress pdo = PdoRecordOf(index)->pdo;
     return {pdo.kind, pdo.number};
 }
-
-// CiA 301's sizes of a communication record's sub-indices.
-size_t CommunicationSize(uint8_t sub) { return sub == 1 ? 4 : sub == 3 || sub == 5 ? 2 : 1; }
 
 uint16_t Refusal(uint32_t abortCode) { return abortCode == 0x08000022 ? status::kWrongDeviceState : status::kDeviceRefused; }
 
@@ -350,8 +346,9 @@ std::optional<FakeObject> FakeCliLibrary::Lookup(uint8_t node, ObjectAddress add
         const FakeAccess access = address.sub == 0 ? FakeAccess::ro : FakeAccess::rw;
         if (IsCommunication(address.index)) {
             const auto value = record.communication.find(address.sub);
-            if (value == record.communication.end()) return std::nullopt;
-            return ObjectValue(value->second, CommunicationSize(address.sub), access);
+            const uint8_t size = dcf::StandardSizeOf(PdoRecordKind::Communication, address.sub);
+            if (value == record.communication.end() || size == 0) return std::nullopt;
+            return ObjectValue(value->second, size, access);
         }
         if (address.sub == 0) return ObjectValue(record.entries.value_or(0), 1, FakeAccess::rw);
         if (address.sub > record.mapping.size()) return std::nullopt;
@@ -404,7 +401,7 @@ uint16_t FakeCliLibrary::Download(uint8_t, uint8_t node, ObjectAddress address, 
                                   uint32_t& abortCode) {
     std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call(lock, "download " + Where(node, address) + (data.empty() ? "" : " " + Bytes(data))); s != 0)
+    if (const uint16_t s = Call(lock, "download " + Where(node, address) + (data.empty() ? "" : " " + HexBytes(data))); s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const std::optional<FakeObject> object = Lookup(node, address, abortCode);

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"2000:a", "i64", "0x2000 sub 10 INTEGER64: -9223372036854775808\n",
                                "-9223372036854775808"},
                       ReadCase{"2000:B", "r64", "0x2000 sub 11 REAL64: 0\n", "0.0"},
+                      ReadCase{"1800:1", "x32", "0x1800 sub 1 UNSIGNED32: 0x00000185\n", "389"},  // TxPDO 1's COB-ID
                       ReadCase{"1008", "vs", "0x1008 sub 0 VISIBLE_STRING: \"Orvandel IO-16 module\"\n",
                                "\"Orvandel IO-16 module\""}));
 
@@ -211,6 +212,13 @@ TEST_F(ObjectCommandsTest, ARefusalGivesTheAbortCodeAndItsMeaning) {
     EXPECT_EQ(Run({"read", "5", "2000:C"}), 1);
     EXPECT_THAT(console.err, HasSubstr("0x06090011 (sub-index does not exist)"));
     console = {};
+    library.nodes[5].objects[ObjectAddress{0x2000, 1}].readAbort = 0x08000024;
+    library.nodes[5].objects[ObjectAddress{0x2000, 2}].writeAbort = 0x06090031;
+    EXPECT_EQ(Run({"read", "5", "2000:1", "--type", "i16"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("0x08000024 (no data available)"));
+    EXPECT_EQ(Run({"write", "5", "2000:2", "1", "--type", "u64"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("0x06090031 (value of parameter written too high)"));
+    console = {};
     // A value longer than the object takes.
     EXPECT_EQ(Run({"write", "5", "1017", "70000", "--type", "u32"}), 1);
     EXPECT_THAT(console.err, HasSubstr("0x06070012 (data type does not match, length too high)"));
@@ -237,6 +245,20 @@ TEST_F(ObjectCommandsTest, ASilentNodeFailsTheCommand) {
     console = {};
     EXPECT_EQ(Run({"read", "9", "1017"}), 1);  // no node 9 at all
     EXPECT_THAT(console.err, HasSubstr("node 9 0x1017 sub 0 could not be read: HALBRIK_NO_ANSWER (7)"));
+}
+
+TEST_F(ObjectCommandsTest, AMasterThatDoesNotStartOrATimeOutRefusedFailsWith1) {
+    library.initStatus = 29;
+    EXPECT_EQ(Run({"read", "5", "1017"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("the master in slot 0 did not start: HALBRIK_BUS_UNAVAILABLE (29)"));
+    EXPECT_FALSE(Called("upload"));
+    library.initStatus = 0;
+    library.fault = [](const std::string& call) -> uint16_t { return call.rfind("timeout", 0) == 0 ? 2 : 0; };
+    console = {};
+    EXPECT_EQ(Run({"write", "5", "1017", "1", "--type", "u16"}), 1);
+    EXPECT_THAT(console.err, HasSubstr("refused the SDO time-out of 200 ms: HALBRIK_BAD_ARGUMENT (2)"));
+    EXPECT_FALSE(Called("download"));
+    EXPECT_TRUE(Called("shutdown 0"));
 }
 
 TEST_F(ObjectCommandsTest, BytesThatDoNotFitTheTypeFailTheRead) {

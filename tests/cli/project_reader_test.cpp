@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "cli/files/Utf8Path.h"
 #include "cli/dcf/ResolvedPdo.h"
+#include "cli/files/Utf8Path.h"
 #include "cli/project/Project.h"
 
 namespace {

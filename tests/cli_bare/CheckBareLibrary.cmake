@@ -28,6 +28,17 @@ foreach(command "dump;5" "apply;${FILE};5")
   endif()
 endforeach()
 
+# read and write need the value exports, which the binding names when they are missing.
+foreach(command "read;5;1017" "write;5;1017;1;--type;u16")
+  run(2 ${command})
+  if(NOT out STREQUAL "")
+    string(APPEND faults "${command}: wrote to standard output:\n${out}\n")
+  endif()
+  if(NOT err MATCHES "HalbrikSetSdoTimeout, HalbrikUpload, HalbrikDownload")
+    string(APPEND faults "${command}: did not name what the library lacks:\n${err}\n")
+  endif()
+endforeach()
+
 if(faults)
   message(FATAL_ERROR "${faults}")
 endif()

@@ -36,7 +36,7 @@ else()
     "cli/base:"
     "cli/files:"
     "cli/dcf:cli/base,cli/files"
-    "cli/project:cli/base,cli/files,cli/dcf"
+    "cli/project:cli/dcf,cli/files"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
     "cli/commands:cli/base,cli/dcf,cli/files,cli/plan,cli/project,cli/report"
