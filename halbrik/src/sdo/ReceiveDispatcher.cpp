@@ -80,7 +80,7 @@ void ReceiveDispatcher::Close(Mailbox& box) {
 void ReceiveDispatcher::Route(const can::CanFrame& frame) {
     if (frame.id < kFirstAnswer || frame.id > kLastAnswer) return;
     Mailbox* box = holders_[frame.id - kResponseBase];
-    if (box == nullptr || box->frames_.size() >= kMostQueued) return;
+    if (box == nullptr || box->frames_.size() >= kMostQueued * box->nodes_.size()) return;
     box->frames_.push_back(frame);
 }
 

@@ -56,7 +56,8 @@ public:
     // An answer already in the mailbox, without reading the transport or waiting.
     bool Queued(Mailbox& box, can::CanFrame& frame);
 
-    // The most answers a mailbox keeps: a node that floods its channel cannot use up memory.
+    // The most answers a mailbox keeps for each of its nodes: a node that floods its channel
+    // cannot use up memory.
     static constexpr size_t kMostQueued = 64;
 
 private:

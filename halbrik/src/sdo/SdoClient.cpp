@@ -338,7 +338,6 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
         if (!run.done) SendNext(run, reads, timeout);
     for (;;) {
         can::BusTime until = can::BusTime::max();
-        bool busDown = false;
         for (const NodeRun& run : runs)
             if (!run.done) until = std::min(until, run.waitUntil);
         if (until == can::BusTime::max()) return;
@@ -347,15 +346,16 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
             if (NodeRun* run = byNode[frame.id - kResponseBase]; run != nullptr && !run->done)
                 OnAnswer(*run, reads, frame, timeout);
         };
-        switch (dispatcher_.Next(box, frame, until)) {
-            case can::BusResult::Ok:
+        can::BusResult got = dispatcher_.Next(box, frame, until);
+        if (got == can::BusResult::Ok) take();
+        if (got != can::BusResult::Down) {
+            // Answers that came meanwhile came in time, however late this thread takes them: those
+            // still in the transport too, as sending to many nodes on a slow bus takes a while.
+            got = dispatcher_.ReadWaiting(can::BusTime::max());
+            for (size_t n = 0; n < ReceiveDispatcher::kMostQueued * runs.size() && dispatcher_.Queued(box, frame); ++n)
                 take();
-                // Answers that came meanwhile came in time, however late this thread takes them.
-                for (size_t n = 0; n < ReceiveDispatcher::kMostQueued && dispatcher_.Queued(box, frame); ++n) take();
-                break;
-            case can::BusResult::TimedOut: break;
-            case can::BusResult::Down: busDown = true; break;
         }
+        const bool busDown = got == can::BusResult::Down;
         // Every frame, taken or passed over, counts against the waits: those that are over end now.
         const can::BusTime now = dispatcher_.Now();
         for (NodeRun& run : runs) {
