@@ -17,12 +17,6 @@ class ApplyTest : public CliFixture {
 protected:
     std::string dcf = WriteFile("tx.dcf", kTxDcf);
 
-    Json RunJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "--json");
-        exitStatus = Run(args);
-        return Json::parse(console.out);
-    }
-    int exitStatus = -1;
 };
 
 TEST_F(ApplyTest, ReadsEverySubIndexFirstWritesTheDifferingPdosGivenWhatWasReadThenReadsEachChangeBack) {

@@ -43,11 +43,6 @@ class ApplyJobs : public CliFixture {
 protected:
     std::string dcf = WriteFile("tx.dcf", kTxDcf);
 
-    Json RunJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "--json");
-        exitStatus = Run(args);
-        return Json::parse(console.out);
-    }
     // The calls for `node` after the identity check, in the order made.
     std::vector<std::string> CallsFor(uint8_t node) const {
         std::vector<std::string> found;
@@ -56,7 +51,6 @@ protected:
             if (call.find(id) != std::string::npos && call.rfind("object-read", 0) != 0) found.push_back(call);
         return found;
     }
-    int exitStatus = -1;
 };
 
 TEST_F(ApplyJobs, TheReportKeepsTheOrderGivenWhenALaterNodeFinishesFirst) {

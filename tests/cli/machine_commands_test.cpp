@@ -18,16 +18,10 @@ class MachineCommands : public CliFixture {
 protected:
     std::string dcf = WriteFile("tx.dcf", kTxDcf);
 
-    Json RunJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "--json");
-        exitStatus = Run(args);
-        return Json::parse(console.out, nullptr, false);
-    }
     // A project of `nodes` lines ("Node5Present=1" ...) after its Nodes count.
     std::string Project(const std::string& nodes, int count) {
         return WriteFile("nodelist.cpj", "[Topology]\nNetName=Line 4\nNodes=" + std::to_string(count) + "\n" + nodes);
     }
-    int exitStatus = -1;
 };
 
 // A DCF of another product: the same records, product 0x999.
