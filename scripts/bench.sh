@@ -16,8 +16,9 @@ build/release/bench/concurrent_bench
 build/release/bench/cli_apply_bench
 build/release/bench/cli_jobs_bench
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target halbrik_loop_bench cli_apply_bench
+cmake --build --preset win32 --target halbrik_loop_bench cli_apply_bench cli_jobs_bench
 tests/wine/wine-run.sh "$PWD/build/win32/wineprefix" build/win32/halbrik_loop_bench.exe
 tests/wine/wine-run.sh "$PWD/build/win32/wineprefix" build/win32/cli_apply_bench.exe
+tests/wine/wine-run.sh "$PWD/build/win32/wineprefix" build/win32/cli_jobs_bench.exe
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/startup_bench build/release/bench/startup_probe 15
