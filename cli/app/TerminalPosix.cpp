@@ -9,9 +9,11 @@ namespace cli {
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+// Lock-free, so safe in the handler, and read by every job's thread.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void OnSignal(int) { interrupted = 1; }
+void OnSignal(int) { interrupted = true; }
 
 }  // namespace
 
@@ -26,7 +28,7 @@ void CatchInterruptions() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool Interrupted() { return interrupted != 0; }
+bool Interrupted() { return interrupted; }
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
 

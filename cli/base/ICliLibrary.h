@@ -20,6 +20,17 @@ struct PdoInfo {
     std::vector<uint32_t> mapping;
 };
 
+// One read of ReadObjects: the node and sub-index in, the status, value and abort code out.
+struct ObjectRead {
+    uint8_t node = 0;
+    ObjectAddress address;
+    uint16_t status = 0;
+    uint32_t value = 0;
+    uint32_t abortCode = 0;
+};
+
+// The calls may overlap for different nodes of one slot, from several threads; calls for one node
+// are made one at a time.
 class ICliLibrary {
 public:
     virtual ~ICliLibrary() = default;
@@ -59,6 +70,11 @@ public:
     // gave it): the parts it holds are taken as the device's and not read again.
     virtual uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo,
                                         const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) = 0;
+    // Objects of 1 to 4 bytes of many nodes read at once, each node's in their order: a node that
+    // leaves one unanswered is asked nothing more (its later reads get kNoAnswer). Each read's own
+    // status says what it found; the call's is 0 when the reads ran, kBusUnavailable when the bus
+    // was lost.
+    virtual uint16_t ReadObjects(uint8_t slot, std::vector<ObjectRead>& reads) = 0;
 };
 
 // Statuses and NMT commands the program acts on; the library's header has the whole table.

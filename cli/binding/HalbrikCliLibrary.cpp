@@ -35,6 +35,7 @@ struct HalbrikCliLibrary::Exports {
     decltype(&HalbrikDownload) download = Find<decltype(&HalbrikDownload)>("HalbrikDownload");
     decltype(&HalbrikWritePdoRecordHeld) writeRecordHeld =
         Find<decltype(&HalbrikWritePdoRecordHeld)>("HalbrikWritePdoRecordHeld");
+    decltype(&HalbrikReadObjects) readObjects = Find<decltype(&HalbrikReadObjects)>("HalbrikReadObjects");
 };
 
 HalbrikCliLibrary::HalbrikCliLibrary()
@@ -85,6 +86,7 @@ std::vector<std::string> HalbrikCliLibrary::MissingExports() const {
     if (!exports_.upload) missing.emplace_back("HalbrikUpload");
     if (!exports_.download) missing.emplace_back("HalbrikDownload");
     if (!exports_.writeRecordHeld) missing.emplace_back("HalbrikWritePdoRecordHeld");
+    if (!exports_.readObjects) missing.emplace_back("HalbrikReadObjects");
     return missing;
 }
 
@@ -196,6 +198,29 @@ uint16_t HalbrikCliLibrary::Download(uint8_t slot, uint8_t node, ObjectAddress a
     static const uint8_t kNothing = 0;
     return exports_.download(slot, node, address.index, address.sub, data.empty() ? &kNothing : data.data(),
                              static_cast<uint32_t>(data.size()), &abortCode, kBlocking);
+}
+
+uint16_t HalbrikCliLibrary::ReadObjects(uint8_t slot, std::vector<ObjectRead>& reads) {
+    if (!exports_.readObjects) return kNotAvailable;
+    // In batches of the most one call takes; a node's reads may then span two, which keeps their order.
+    for (size_t first = 0; first < reads.size(); first += HALBRIK_MAX_OBJECT_READS) {
+        const size_t count = std::min<size_t>(HALBRIK_MAX_OBJECT_READS, reads.size() - first);
+        std::vector<HalbrikObjectRead> raw(count);
+        for (size_t i = 0; i < count; ++i) {
+            raw[i].node = reads[first + i].node;
+            raw[i].index = reads[first + i].address.index;
+            raw[i].subIndex = reads[first + i].address.sub;
+        }
+        const uint16_t status = exports_.readObjects(slot, raw.data(), static_cast<uint16_t>(count), kBlocking);
+        for (size_t i = 0; i < count; ++i) {
+            ObjectRead& read = reads[first + i];
+            read.status = status == HALBRIK_OK || status == HALBRIK_BUS_UNAVAILABLE ? raw[i].status : status;
+            read.value = read.status == HALBRIK_OK ? raw[i].value : 0;
+            read.abortCode = raw[i].abortCode;
+        }
+        if (status != HALBRIK_OK) return status;
+    }
+    return HALBRIK_OK;
 }
 
 }  // namespace cli

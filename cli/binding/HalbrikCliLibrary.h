@@ -33,6 +33,7 @@ public:
                       uint32_t& abortCode) override;
     uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                 const PdoRecord& held, uint32_t& abortCode) override;
+    uint16_t ReadObjects(uint8_t slot, std::vector<ObjectRead>& reads) override;
 
 private:
     struct Exports;

@@ -16,8 +16,10 @@ namespace {
 
 constexpr const char* kFooter = R"(Exit status:
   0    every node holds what the file asks, read back (with --dry-run: every difference printed);
-       read: the value was read; write: the node holds the value
-  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened
+       read: the value was read; write: the node holds the value;
+       check: the machine is exactly as the project says; scan: the scan ran, whatever it found
+  1    at least one node failed or does not hold it, the device refused, or the bus could not be opened;
+       check: a node missing, unexpected, of another device or differing from its DCF
   2    bad usage, a bad file, or a library without what the command needs; nothing was sent
   130  interrupted by Ctrl-C or SIGTERM; the call under way finished, nothing more was written
 
@@ -26,6 +28,10 @@ See orvandel-cli(1) for the JSON keys and an example.)";
 
 constexpr const char* kTypes =
     "the type: b, i8 .. i64, u8 .. u64, x8 .. x64 (unsigned, shown in hexadecimal), r32, r64, vs, os, us or d";
+
+constexpr int kMostNets = 999;
+constexpr const char* kNetHelp = "the network of the project file: 1 for [Topology] (default), N for [TopologyN]";
+constexpr const char* kJobsHelp = "how many nodes are worked at the same time, 1 to 127 (default 8)";
 
 CommandLine Text(int exitStatus, std::string text) {
     CommandLine result;
@@ -49,6 +55,13 @@ std::map<std::string, bool> OptionForms(const std::vector<CLI::App*>& apps) {
         }
     }
     return forms;
+}
+
+// A name that ends as a device file's does, which apply takes only with nodes.
+bool DeviceFileName(const std::string& name) {
+    std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return end == ".dcf" || end == ".eds";
 }
 
 bool LooksLikeAnOption(const std::string& word) {
@@ -108,6 +121,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     ApplyOptions applyOptions;
     ReadOptions readOptions;
     WriteOptions writeOptions;
+    CheckOptions checkOptions;
+    int net = 1;
     std::string nodeText;
     int slot = 0;
     unsigned kbps = 125;
@@ -140,8 +155,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
 
     CLI::App* apply =
         app.add_subcommand("apply", "give each node the configuration that FILE holds, then read it back");
-    apply->add_option("FILE", applyOptions.file, "a DCF or an EDS (CiA 306)")->required();
-    apply->add_option("NODES", nodeText, "5, 5-20 or 2,4,9-12: node IDs 1 to 127, each at most once")->required();
+    apply->add_option("FILE", applyOptions.file,
+                      "a DCF or an EDS (CiA 306); without NODES, a project file (nodelist.cpj, CiA 306-3)")
+        ->required();
+    apply->add_option("NODES", nodeText, "5, 5-20 or 2,4,9-12: node IDs 1 to 127, each at most once");
     apply->add_flag("--dry-run", applyOptions.dryRun, "read and compare only; send no write and no NMT");
     apply->add_flag("--pre-operational", applyOptions.preOperational,
                     "send NMT \"enter pre-operational\" before a node's first write");
@@ -149,6 +166,17 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     apply->add_flag("--store", applyOptions.store, "write \"save\" to 0x1010 sub-index 1 of every node that holds the file");
     apply->add_flag("--ignore-identity", applyOptions.ignoreIdentity,
                     "skip the check of the file's vendor and product numbers against 0x1018");
+    CLI::Option* applyNet = apply->add_option("--net", net, kNetHelp)->check(CLI::Range(1, kMostNets));
+    apply->add_option("--jobs", applyOptions.jobs, kJobsHelp)->check(CLI::Range(1u, 127u));
+
+    CLI::App* scan = app.add_subcommand("scan", "list the nodes that answer, with their identity and device name");
+    scan->add_option("NODES", nodeText, "the node IDs to ask, as apply takes them (default 1-127)");
+
+    CLI::App* check =
+        app.add_subcommand("check", "say whether the machine is as its project file says, without writing anything");
+    check->add_option("PROJECT", checkOptions.project, "a project file (nodelist.cpj, CiA 306-3)")->required();
+    check->add_option("--net", net, kNetHelp)->check(CLI::Range(1, kMostNets));
+    check->add_option("--jobs", checkOptions.jobs, kJobsHelp)->check(CLI::Range(1u, 127u));
 
     CLI::App* read = app.add_subcommand("read", "one sub-index of a node: its bytes, or its value as a type");
     read->add_option("NODE", nodeText, "the node ID, 1 to 127")->required();
@@ -168,8 +196,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     write->add_option("--eds", writeOptions.eds, "an EDS or DCF that gives the type")->excludes(writeType);
 
     if (const std::optional<std::string> problem =
-            WordsProblem(args, {&app, show, dump, apply, read, write},
-                         {{"show", 1}, {"dump", 1}, {"apply", 2}, {"read", 2}, {"write", 3}}))
+            WordsProblem(args, {&app, show, dump, apply, read, write, scan, check},
+                         {{"show", 1}, {"dump", 1}, {"apply", 2}, {"read", 2}, {"write", 3}, {"scan", 1}, {"check", 1}}))
         return Usage(*problem);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -188,12 +216,29 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     common.bus.kbps = kbps;
     common.bus.baudCode = BaudCodeOf(kbps);
     common.bus.sdoTimeoutMs = static_cast<uint16_t>(timeout);
-    auto nodes = ParseNodeList(nodeText);
-    if (auto* error = std::get_if<std::string>(&nodes)) return Usage(*error);
-    const std::vector<uint8_t>& ids = std::get<std::vector<uint8_t>>(nodes);
     CommandLine result;
     result.run = true;
     result.common = common;
+    if (check->parsed()) {
+        checkOptions.net = net;
+        result.command = checkOptions;
+        return result;
+    }
+    if (apply->parsed() && nodeText.empty() && DeviceFileName(applyOptions.file))
+        return Usage("NODES is required with a DCF or EDS (FILE without NODES is a project file)");
+    if (apply->parsed() && nodeText.empty()) {
+        result.command = ProjectApplyOptions{applyOptions.file, net, applyOptions};
+        return result;
+    }
+    if (apply->parsed() && applyNet->count() > 0) return Usage("--net picks a network of a project file, given without NODES");
+    if (scan->parsed() && nodeText.empty()) nodeText = "1-127";
+    auto nodes = ParseNodeList(nodeText);
+    if (auto* error = std::get_if<std::string>(&nodes)) return Usage(*error);
+    const std::vector<uint8_t>& ids = std::get<std::vector<uint8_t>>(nodes);
+    if (scan->parsed()) {
+        result.command = ScanOptions{ids};
+        return result;
+    }
     if (apply->parsed()) {
         applyOptions.nodes = ids;
         result.command = applyOptions;

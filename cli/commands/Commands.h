@@ -28,5 +28,8 @@ CommandResult Run(const CommandContext& context, const DumpOptions& options);
 CommandResult Run(const CommandContext& context, const ApplyOptions& options);
 CommandResult Run(const CommandContext& context, const ReadOptions& options);
 CommandResult Run(const CommandContext& context, const WriteOptions& options);
+CommandResult Run(const CommandContext& context, const ScanOptions& options);
+CommandResult Run(const CommandContext& context, const CheckOptions& options);
+CommandResult Run(const CommandContext& context, const ProjectApplyOptions& options);
 
 }  // namespace cli

@@ -18,6 +18,10 @@ inline constexpr std::array<std::string_view, 5> kRecordExports = {
 inline constexpr std::array<std::string_view, 3> kValueExports = {"HalbrikSetSdoTimeout", "HalbrikUpload",
                                                                   "HalbrikDownload"};
 
+// The scan: many nodes' small objects at once, then device names of any size.
+inline constexpr std::array<std::string_view, 3> kScanExports = {"HalbrikReadObjects", "HalbrikSetSdoTimeout",
+                                                                 "HalbrikUpload"};
+
 // The missing names among `needed` as a BadInput error, or none when the library has them all.
 std::optional<Error> MissingExportsError(const ICliLibrary& library, const char* command,
                                          std::span<const std::string_view> needed = kRecordExports);

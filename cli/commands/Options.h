@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/base/BusSettings.h"
 #include "cli/plan/ApplyOptions.h"
@@ -38,6 +39,26 @@ struct ObjectOptions {
 struct ReadOptions : ObjectOptions {};
 struct WriteOptions : ObjectOptions {};
 
-using CommandOptions = std::variant<ShowOptions, DumpOptions, ApplyOptions, ReadOptions, WriteOptions>;
+struct ScanOptions {
+    std::vector<uint8_t> nodes;  // 1 to 127 unless given
+};
+
+// A machine from its project file: the network read, and how many of its nodes are worked at once.
+struct CheckOptions {
+    std::string project;
+    int net = 1;
+    unsigned jobs = 8;
+};
+
+// apply with a project file: each present node given its own DCF; `apply.file` and `apply.nodes`
+// are not used.
+struct ProjectApplyOptions {
+    std::string project;
+    int net = 1;
+    ApplyOptions apply;
+};
+
+using CommandOptions = std::variant<ShowOptions, DumpOptions, ApplyOptions, ReadOptions, WriteOptions, ScanOptions,
+                                    CheckOptions, ProjectApplyOptions>;
 
 }  // namespace cli

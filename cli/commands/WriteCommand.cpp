@@ -30,7 +30,7 @@ CommandResult Run(const CommandContext& context, const WriteOptions& options) {
     if (!writing.Ok()) return writing.error;
     const TypedValue& held = writing.held ? *writing.held : given;
     context.console.Out(context.common.json ? ObjectJson(target, held.Bytes(), held, !options.eds.empty())
-                                            : WrittenText(target, held, writing.readBack));
+                                            : WrittenText(target, held, writing));
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ struct ApplyOptions {
     bool start = false;
     bool store = false;
     bool ignoreIdentity = false;
+    unsigned jobs = 8;  // nodes worked at the same time, 1 to 127
 };
 
 }  // namespace cli

@@ -25,16 +25,18 @@ std::string Where(ObjectAddress address, const std::string& name) {
 }
 
 // The calls of one node's work: each names its step on the progress line, and none is made once
-// the operator has interrupted the run.
+// the operator has interrupted the run or the bus is lost.
 class Calls {
 public:
     Calls(const NodeJob& job, uint8_t node) : job_(job), node_(node) {}
 
     std::optional<Error> Begin(const char* step) {
-        if (job_.console.Interrupted())
+        if (job_.run.BusLost())
+            return Error{ErrorKind::Library, step, status::kBusUnavailable, 0,
+                         std::string("the bus was lost before the step \"") + step + "\""};
+        if (job_.run.Interrupted())
             return Error::Plain(ErrorKind::Interrupted, step, std::string("interrupted before the step \"") + step + "\"");
-        job_.console.Progress("node " + std::to_string(node_) + " (" + std::to_string(job_.place) + "/" +
-                              std::to_string(job_.total) + "): " + step);
+        job_.progress.Step(node_, step);
         return std::nullopt;
     }
     ICliLibrary& Library() { return job_.library; }

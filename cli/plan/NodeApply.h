@@ -11,16 +11,16 @@
 // was written before it reported done.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "cli/base/BusSettings.h"
 #include "cli/base/ICliLibrary.h"
-#include "cli/base/IConsole.h"
 #include "cli/plan/ApplyOptions.h"
 #include "cli/plan/NodePlan.h"
 #include "cli/plan/Outcome.h"
+#include "cli/plan/RunProgress.h"
+#include "cli/plan/RunState.h"
 
 namespace cli {
 
@@ -30,17 +30,19 @@ struct FileIdentity {
     std::optional<uint32_t> product;
 };
 
-// What the run gives each node's work.
+// What the run gives each node's work. The run state and the progress are shared with the jobs
+// that work other nodes at the same time; the rest is read only.
 struct NodeJob {
     ICliLibrary& library;
-    IConsole& console;
+    RunState& run;
+    RunProgress& progress;
     const BusSettings& bus;
     const ApplyOptions& options;
     const FileIdentity& identity;
-    size_t place = 1;  // in the node list, from 1
-    size_t total = 1;
 };
 
+// Safe to call for different nodes from several threads at once. No step begins once the run is
+// interrupted or has lost the bus.
 NodeOutcome ApplyToNode(const NodeJob& job, const NodePlan& plan);
 
 }  // namespace cli

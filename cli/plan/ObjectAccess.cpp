@@ -10,6 +10,12 @@ namespace {
 
 constexpr uint32_t kWriteOnly = 0x06010001;
 
+// Store (0x1010) and restore (0x1011) take a command, "save" or "load", and read back which
+// kinds of storage the device offers: the read-back is no measure of the write.
+bool IsCommand(const ObjectAddress& address) {
+    return (address.index == 0x1010 || address.index == 0x1011) && address.sub != 0;
+}
+
 }  // namespace
 
 std::string TargetText(const ObjectTarget& target) {
@@ -46,6 +52,10 @@ ObjectWriting WriteObjectValue(ICliLibrary& library, uint8_t slot, const ObjectT
         return writing;
     }
     if (target.access == AccessType::WriteOnly) return writing;
+    if (IsCommand(target.address)) {
+        writing.command = true;
+        return writing;
+    }
 
     ObjectTarget typed = target;
     typed.type = value.Type();

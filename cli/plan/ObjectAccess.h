@@ -46,6 +46,8 @@ struct ObjectWriting {
     // False for a write-only sub-index, which is not read back (as the file says, or as the
     // device answers the read-back).
     bool readBack = false;
+    // A store or restore command, which is not read back either.
+    bool command = false;
     std::optional<TypedValue> held;  // what the read-back gave
 
     bool Ok() const { return !error; }

@@ -1,4 +1,5 @@
 #include "cli/report/ApplyReport.h"
+#include "cli/report/NodeJson.h"
 
 #include <variant>
 
@@ -97,27 +98,34 @@ Json ChangeJson(const Change& c) {
 
 }  // namespace
 
+std::string NodeText(const NodeOutcome& node, bool dryRun, const std::string& label) {
+    std::string text = "node " + std::to_string(node.node) + (label.empty() ? "" : " (" + label + ")") + ": ";
+    const std::string error = node.error ? node.error->message : std::string();
+    switch (node.result) {
+        case NodeResult::Unchanged: text += "unchanged, it holds the file"; break;
+        case NodeResult::Changed: text += "changed, read back"; break;
+        case NodeResult::WouldChange: text += "would change"; break;
+        case NodeResult::Failed: text += "failed at " + (node.error ? node.error->step : "") + ": " + error; break;
+        case NodeResult::NotWorked: text += error.empty() ? "not worked" : error; break;
+    }
+    text += "\n";
+    for (const Change* c : node.Changes()) text += ChangeText(*c, dryRun);
+    if (node.result != NodeResult::NotWorked) text += SkippedText(node.skipped);
+    if (node.Partial()) text += "  partial: the node holds some of the file's changes and not others\n";
+    return text;
+}
+
 std::string ApplyText(const ApplyOutcome& outcome) {
     std::string text;
     if (outcome.masterError) text += outcome.masterError->message + "\n";
+    for (const NodeOutcome& node : outcome.nodes) text += NodeText(node, outcome.dryRun, "");
+    return text + SummaryText(outcome);
+}
+
+std::string SummaryText(const ApplyOutcome& outcome) {
     size_t counts[5] = {};
-    for (const NodeOutcome& node : outcome.nodes) {
-        ++counts[static_cast<size_t>(node.result)];
-        text += "node " + std::to_string(node.node) + ": ";
-        const std::string error = node.error ? node.error->message : std::string();
-        switch (node.result) {
-            case NodeResult::Unchanged: text += "unchanged, it holds the file"; break;
-            case NodeResult::Changed: text += "changed, read back"; break;
-            case NodeResult::WouldChange: text += "would change"; break;
-            case NodeResult::Failed: text += "failed at " + (node.error ? node.error->step : "") + ": " + error; break;
-            case NodeResult::NotWorked: text += error.empty() ? "not worked" : error; break;
-        }
-        text += "\n";
-        for (const Change* c : node.Changes()) text += ChangeText(*c, outcome.dryRun);
-        if (node.result != NodeResult::NotWorked) text += SkippedText(node.skipped);
-        if (node.Partial()) text += "  partial: the node holds some of the file's changes and not others\n";
-    }
-    text += std::to_string(outcome.nodes.size()) + (outcome.nodes.size() == 1 ? " node: " : " nodes: ");
+    for (const NodeOutcome& node : outcome.nodes) ++counts[static_cast<size_t>(node.result)];
+    std::string text = std::to_string(outcome.nodes.size()) + (outcome.nodes.size() == 1 ? " node: " : " nodes: ");
     if (outcome.dryRun) {
         text += std::to_string(counts[static_cast<size_t>(NodeResult::WouldChange)]) + " would change, " +
                 std::to_string(counts[static_cast<size_t>(NodeResult::Unchanged)]) + " unchanged, ";
@@ -132,30 +140,37 @@ std::string ApplyText(const ApplyOutcome& outcome) {
 }
 
 std::string ApplyJson(const ApplyOutcome& outcome) {
+    Json document = ApplyDocument(outcome);
+    document["nodes"] = Json::array();
+    for (const NodeOutcome& node : outcome.nodes) document["nodes"].push_back(NodeJson(node));
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+nlohmann::ordered_json NodeJson(const NodeOutcome& node) {
+    Json n;
+    n["node"] = node.node;
+    n["result"] = ResultName(node.result);
+    n["changes"] = Json::array();
+    for (const Change* c : node.Changes()) n["changes"].push_back(ChangeJson(*c));
+    Json skipped = Json::object();
+    for (const SkipReason& reason : kSkipReasons) skipped[reason.key] = node.skipped.*reason.count;
+    n["skipped"] = skipped;
+    n["partial"] = node.Partial();
+    if (node.result == NodeResult::Failed || node.result == NodeResult::NotWorked) {
+        if (node.error && !node.error->step.empty()) n["step"] = node.error->step;
+        n["status"] = node.error && node.error->status ? Json(*node.error->status) : Json(nullptr);
+        if (node.error && node.error->abortCode != 0) n["abort_code"] = node.error->abortCode;
+        n["error"] = node.error ? node.error->message : std::string();
+    }
+    return n;
+}
+
+nlohmann::ordered_json ApplyDocument(const ApplyOutcome& outcome) {
     Json document;
     document["ok"] = outcome.Ok();
     if (outcome.masterError) document["error"] = outcome.masterError->message;
     if (outcome.interrupted) document["interrupted"] = true;
-    document["nodes"] = Json::array();
-    for (const NodeOutcome& node : outcome.nodes) {
-        Json n;
-        n["node"] = node.node;
-        n["result"] = ResultName(node.result);
-        n["changes"] = Json::array();
-        for (const Change* c : node.Changes()) n["changes"].push_back(ChangeJson(*c));
-        Json skipped = Json::object();
-        for (const SkipReason& reason : kSkipReasons) skipped[reason.key] = node.skipped.*reason.count;
-        n["skipped"] = skipped;
-        n["partial"] = node.Partial();
-        if (node.result == NodeResult::Failed || node.result == NodeResult::NotWorked) {
-            if (node.error && !node.error->step.empty()) n["step"] = node.error->step;
-            n["status"] = node.error && node.error->status ? Json(*node.error->status) : Json(nullptr);
-            if (node.error && node.error->abortCode != 0) n["abort_code"] = node.error->abortCode;
-            n["error"] = node.error ? node.error->message : std::string();
-        }
-        document["nodes"].push_back(n);
-    }
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return document;
 }
 
 }  // namespace cli

@@ -44,9 +44,11 @@ std::string ReadText(const ObjectTarget& target, const ObjectReading& reading) {
     return text + "\n";
 }
 
-std::string WrittenText(const ObjectTarget& target, const TypedValue& value, bool readBack) {
-    return Head(target) + " " + NameOf(value.Type()) + ": " + Shown(value, target.hexadecimal) +
-           (readBack ? ", written and read back\n" : ", written (write-only: not read back)\n");
+std::string WrittenText(const ObjectTarget& target, const TypedValue& value, const ObjectWriting& writing) {
+    const char* how = writing.readBack  ? ", written and read back\n"
+                      : writing.command ? ", written (a command: not read back)\n"
+                                        : ", written (write-only: not read back)\n";
+    return Head(target) + " " + NameOf(value.Type()) + ": " + Shown(value, target.hexadecimal) + how;
 }
 
 std::string ObjectJson(const ObjectTarget& target, const std::vector<uint8_t>& bytes,

@@ -13,8 +13,9 @@ namespace cli {
 // "0x1017 sub 0 (Producer heartbeat time) UNSIGNED16: 500"; without a type the bytes in the
 // order they came, and as an unsigned number (little-endian) when there are 1 to 8.
 std::string ReadText(const ObjectTarget& target, const ObjectReading& reading);
-// The same, then ", written and read back" or ", written (write-only: not read back)".
-std::string WrittenText(const ObjectTarget& target, const TypedValue& value, bool readBack);
+// The same, then ", written and read back", ", written (write-only: not read back)" or
+// ", written (a command: not read back)".
+std::string WrittenText(const ObjectTarget& target, const TypedValue& value, const ObjectWriting& writing);
 
 // {"node", "index", "sub", "type", "value", "size"}, and "name" when a file was given
 // (`withName`). Without a type: "type" null, "value" the bytes in hexadecimal, and "unsigned" for

@@ -101,6 +101,12 @@ std::string CliFixture::WriteFile(const std::string& name, const std::string& te
 
 int CliFixture::Run(const std::vector<std::string>& args) { return RunCli(args, library, console, "1.0.0.1"); }
 
+nlohmann::json CliFixture::RunJson(std::vector<std::string> args) {
+    args.insert(args.begin(), "--json");
+    exitStatus = Run(args);
+    return nlohmann::json::parse(console.out, nullptr, false);
+}
+
 std::vector<std::string> CliFixture::Sends() const {
     std::vector<std::string> sends;
     for (const std::string& call : library.calls)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ protected:
 
     std::string WriteFile(const std::string& name, const std::string& text);
     int Run(const std::vector<std::string>& args);
+    // Run with --json first; standard output as JSON (discarded when it is none), the status in exitStatus.
+    nlohmann::json RunJson(std::vector<std::string> args);
     // The calls after the identity checks that change something or talk NMT.
     std::vector<std::string> Sends() const;
     bool Called(const std::string& prefix) const;
@@ -35,6 +38,7 @@ protected:
     FakeCliLibrary library;
     FakeConsole console;
     std::filesystem::path folder;
+    int exitStatus = -1;
 };
 
 }  // namespace cli::testing

@@ -64,9 +64,16 @@ PdoRecord Record(uint32_t cobId, uint8_t txType, std::vector<uint32_t> entries) 
     return record;
 }
 
-uint16_t FakeCliLibrary::Call(const std::string& text) {
+// The fault is asked outside the lock, so that a test's fault may wait without holding up the
+// calls for other nodes.
+uint16_t FakeCliLibrary::Call(std::unique_lock<std::mutex>& lock, const std::string& text) {
     calls.push_back(text);
-    return fault ? fault(text) : 0;
+    if (!fault) return 0;
+    const auto asked = fault;
+    lock.unlock();
+    const uint16_t s = asked(text);
+    lock.lock();
+    return s;
 }
 
 PdoRecord* FakeCliLibrary::Find(uint8_t node, PdoKind kind, uint16_t number) {
@@ -79,12 +86,14 @@ PdoRecord* FakeCliLibrary::Find(uint8_t node, PdoKind kind, uint16_t number) {
 }
 
 uint16_t FakeCliLibrary::InitMaster(uint8_t slot, uint8_t baudCode) {
+    std::unique_lock lock(mutex_);
     calls.push_back("init " + std::to_string(slot) + " " + std::to_string(baudCode));
     running = initStatus == 0;
     return initStatus;
 }
 
 uint16_t FakeCliLibrary::ShutdownMaster(uint8_t slot) {
+    std::unique_lock lock(mutex_);
     calls.push_back("shutdown " + std::to_string(slot));
     running = false;
     added_.clear();
@@ -92,14 +101,16 @@ uint16_t FakeCliLibrary::ShutdownMaster(uint8_t slot) {
 }
 
 uint16_t FakeCliLibrary::AddNode(uint8_t, uint8_t node, uint16_t, uint16_t) {
-    if (const uint16_t s = Call("add " + std::to_string(node)); s != 0) return s;
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "add " + std::to_string(node)); s != 0) return s;
     if (nodes.count(node) == 0) return 7;
     added_[node] = true;
     return 0;
 }
 
 uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vector<uint16_t>& cobIds) {
-    if (const uint16_t s = Call("list " + std::to_string(node) + " " + Kind(kind)); s != 0) return s;
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "list " + std::to_string(node) + " " + Kind(kind)); s != 0) return s;
     cobIds.clear();
     const FakeNode& n = nodes.at(node);
     for (const PdoRecord& r : kind == PdoKind::Rx ? n.rx : n.tx) {
@@ -111,7 +122,8 @@ uint16_t FakeCliLibrary::ListPdos(uint8_t, uint8_t node, PdoKind kind, std::vect
 }
 
 uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
-    if (const uint16_t s = Call("info " + Hex(cobId, kBareHex)); s != 0) return s;
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "info " + Hex(cobId, kBareHex)); s != 0) return s;
     for (auto& [id, n] : nodes) {
         for (const auto* records : {&n.rx, &n.tx}) {
             for (const PdoRecord& r : *records) {
@@ -129,6 +141,7 @@ uint16_t FakeCliLibrary::GetPdoInfo(uint8_t, uint16_t cobId, PdoInfo& info) {
 std::vector<std::string> FakeCliLibrary::MissingExports() const {
     std::vector<std::string> missing;
     if (lacksExports) missing = {"HalbrikReadPdoRecord", "HalbrikNmt"};
+    if (lacksReadObjects) missing.emplace_back("HalbrikReadObjects");
     if (lacksValueExports)
         missing.insert(missing.end(),
                        {"HalbrikSetSdoTimeout", "HalbrikUpload", "HalbrikDownload", "HalbrikWritePdoRecordHeld"});
@@ -137,8 +150,9 @@ std::vector<std::string> FakeCliLibrary::MissingExports() const {
 
 uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const RecordParts& parts,
                                        PdoRecord& record, uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call("read " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    if (const uint16_t s = Call(lock, "read " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
         s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
@@ -164,16 +178,18 @@ uint16_t FakeCliLibrary::ReadPdoRecord(uint8_t, uint8_t node, PdoAddress pdo, co
 
 uint16_t FakeCliLibrary::WritePdoRecord(uint8_t, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                         uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
-    const uint16_t s = Call("write " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    const uint16_t s = Call(lock, "write " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
     return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
 uint16_t FakeCliLibrary::WritePdoRecordHeld(uint8_t, uint8_t node, PdoAddress pdo,
                                             const PdoRecord& record, const PdoRecord& held, uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
     lastHeld = held;
-    const uint16_t s = Call("write-held " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
+    const uint16_t s = Call(lock, "write-held " + std::to_string(node) + " " + Kind(pdo.kind) + " " + std::to_string(pdo.number));
     return ApplyRecord(s, node, pdo, record, abortCode);
 }
 
@@ -200,14 +216,43 @@ uint16_t FakeCliLibrary::ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, c
 
 uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
                                     uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call("object-read " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
+    if (const uint16_t s = Call(lock, "object-read " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
                                 std::to_string(subIndex));
         s != 0)
         return s;
+    return ReadSmall(node, index, subIndex, value, abortCode);
+}
+
+uint16_t FakeCliLibrary::ReadObjects(uint8_t, std::vector<ObjectRead>& reads) {
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "read-objects " + std::to_string(reads.size())); s != 0) return s;
+    std::map<uint8_t, bool> silent;  // a node that left a read unanswered is asked nothing more
+    uint16_t result = 0;
+    for (ObjectRead& read : reads) {
+        read.abortCode = 0;
+        read.value = 0;
+        if (result == status::kBusUnavailable || silent[read.node]) {
+            read.status = result == status::kBusUnavailable ? result : status::kNoAnswer;
+            continue;
+        }
+        const auto asked = fault;
+        const uint16_t s = asked ? asked("object-read " + std::to_string(read.node) + " " +
+                                         Hex(read.address.index, kBareHex) + " " + std::to_string(read.address.sub))
+                                 : 0;
+        read.status = s != 0 ? s : ReadSmall(read.node, read.address.index, read.address.sub, read.value, read.abortCode);
+        if (read.status == status::kNoAnswer) silent[read.node] = true;
+        if (read.status == status::kBusUnavailable) result = read.status;
+    }
+    return result;
+}
+
+uint16_t FakeCliLibrary::ReadSmall(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value,
+                                   uint32_t& abortCode) {
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const FakeNode& n = nodes.at(node);
-    if (index != 0x1018) {
+    if (index != 0x1018 || n.objects.count({index, subIndex}) != 0) {
         // Another object of 1 to 4 bytes from the dictionary, as the library's small read takes it.
         const auto found = n.objects.find({index, subIndex});
         if (found == n.objects.end() || found->second.bytes.empty() || found->second.bytes.size() > 4) {
@@ -231,8 +276,9 @@ uint16_t FakeCliLibrary::ReadObject(uint8_t, uint8_t node, uint16_t index, uint8
 
 uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint8_t subIndex, uint32_t value, uint8_t size,
                                      uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call("object-write " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
+    if (const uint16_t s = Call(lock, "object-write " + std::to_string(node) + " " + Hex(index, kBareHex) + " " +
                                 std::to_string(subIndex) + " " + Hex(value, kBareHex));
         s != 0)
         return s;
@@ -261,7 +307,8 @@ uint16_t FakeCliLibrary::WriteObject(uint8_t, uint8_t node, uint16_t index, uint
 }
 
 uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
-    if (const uint16_t s = Call("nmt " + std::to_string(node) + " " + Hex(command, kBareHex)); s != 0) return s;
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "nmt " + std::to_string(node) + " " + Hex(command, kBareHex)); s != 0) return s;
     if (auto found = nodes.find(node); found != nodes.end()) {
         if (command == nmt::kStart) found->second.operational = true;
         if (command == nmt::kEnterPreOperational) found->second.operational = false;
@@ -270,7 +317,8 @@ uint16_t FakeCliLibrary::Nmt(uint8_t, uint8_t node, uint8_t command) {
 }
 
 uint16_t FakeCliLibrary::SetSdoTimeout(uint8_t slot, uint16_t timeoutMs) {
-    if (const uint16_t s = Call("timeout " + std::to_string(slot) + " " + std::to_string(timeoutMs)); s != 0) return s;
+    std::unique_lock lock(mutex_);
+    if (const uint16_t s = Call(lock, "timeout " + std::to_string(slot) + " " + std::to_string(timeoutMs)); s != 0) return s;
     sdoTimeoutMs = timeoutMs;
     return 0;
 }
@@ -330,9 +378,10 @@ void FakeCliLibrary::Store(uint8_t node, ObjectAddress address, std::span<const 
 
 uint16_t FakeCliLibrary::Upload(uint8_t, uint8_t node, ObjectAddress address, std::vector<uint8_t>& data,
                                 uint32_t capacity, uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
     data.clear();
-    if (const uint16_t s = Call("upload " + Where(node, address)); s != 0) return s;
+    if (const uint16_t s = Call(lock, "upload " + Where(node, address)); s != 0) return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const std::optional<FakeObject> object = Lookup(node, address, abortCode);
     if (!object) return status::kDeviceRefused;
@@ -350,8 +399,9 @@ uint16_t FakeCliLibrary::Upload(uint8_t, uint8_t node, ObjectAddress address, st
 
 uint16_t FakeCliLibrary::Download(uint8_t, uint8_t node, ObjectAddress address, std::span<const uint8_t> data,
                                   uint32_t& abortCode) {
+    std::unique_lock lock(mutex_);
     abortCode = 0;
-    if (const uint16_t s = Call("download " + Where(node, address) + (data.empty() ? "" : " " + HexBytes(data))); s != 0)
+    if (const uint16_t s = Call(lock, "download " + Where(node, address) + (data.empty() ? "" : " " + HexBytes(data))); s != 0)
         return s;
     if (nodes.count(node) == 0) return status::kNoAnswer;
     const std::optional<FakeObject> object = Lookup(node, address, abortCode);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,12 +54,15 @@ public:
     std::map<uint8_t, FakeNode> nodes;
     // Every call, as "write 5 tx 1"; see the .cpp for the forms.
     std::vector<std::string> calls;
-    // Called with each call's text before it acts; a status other than 0 fails the call. A write
-    // failed with 27 or 29 still leaves the record changed, as the node may hold it.
+    // Called with each call's text before it acts, outside the library's lock (several threads may
+    // call it at once); a status other than 0 fails the call. A write failed with 27 or 29 still
+    // leaves the record changed, as the node may hold it. ReadObjects asks it for each read, as
+    // "object-read ...", without writing each down.
     std::function<uint16_t(const std::string&)> fault;
     uint16_t initStatus = 0;
     bool lacksExports = false;       // lacks the record exports
     bool lacksValueExports = false;  // lacks upload, download, the SDO time-out and the held write
+    bool lacksReadObjects = false;
 
     uint16_t InitMaster(uint8_t slot, uint8_t baudCode) override;
     uint16_t ShutdownMaster(uint8_t slot) override;
@@ -82,6 +86,7 @@ public:
                       uint32_t& abortCode) override;
     uint16_t WritePdoRecordHeld(uint8_t slot, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                                 const PdoRecord& held, uint32_t& abortCode) override;
+    uint16_t ReadObjects(uint8_t slot, std::vector<ObjectRead>& reads) override;
 
     bool running = false;
     uint16_t sdoTimeoutMs = 200;
@@ -89,7 +94,8 @@ public:
     PdoRecord lastHeld;
 
 private:
-    uint16_t Call(const std::string& text);
+    uint16_t Call(std::unique_lock<std::mutex>& lock, const std::string& text);
+    uint16_t ReadSmall(uint8_t node, uint16_t index, uint8_t subIndex, uint32_t& value, uint32_t& abortCode);
     PdoRecord* Find(uint8_t node, PdoKind kind, uint16_t number);
     // The sub-index as the node holds it, the identity and PDO records included; nullopt with the
     // abort code when the node lacks it.
@@ -98,6 +104,8 @@ private:
     uint16_t ApplyRecord(uint16_t s, uint8_t node, PdoAddress pdo, const PdoRecord& record,
                          uint32_t& abortCode);
     std::map<uint8_t, bool> added_;
+    // The calls come from several threads at once, for different nodes, as the library takes them.
+    std::mutex mutex_;
 };
 
 }  // namespace cli::testing

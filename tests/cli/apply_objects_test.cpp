@@ -44,11 +44,6 @@ protected:
             node.objects[{0x2200, 0}] = ObjectValue(0, 1, FakeAccess::wo);
         }
     }
-    Json RunJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "--json");
-        exitStatus = Run(args);
-        return Json::parse(console.out);
-    }
     // The calls after the identity check.
     std::vector<std::string> Work() const {
         std::vector<std::string> work;
@@ -58,7 +53,6 @@ protected:
         return work;
     }
     std::string dcf = WriteFile("objects.dcf", kObjectsDcf);
-    int exitStatus = -1;
 };
 
 TEST_F(ApplyObjectsTest, ReadsAllFirstWritesWhatDiffersByIndexThenThePdosThenReadsEachWriteBackOnce) {

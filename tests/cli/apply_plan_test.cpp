@@ -17,12 +17,6 @@ class ApplyTest : public CliFixture {
 protected:
     std::string dcf = WriteFile("tx.dcf", kTxDcf);
 
-    Json RunJson(std::vector<std::string> args) {
-        args.insert(args.begin(), "--json");
-        exitStatus = Run(args);
-        return Json::parse(console.out);
-    }
-    int exitStatus = -1;
 };
 
 TEST_F(ApplyTest, ReadsEverySubIndexFirstWritesTheDifferingPdosGivenWhatWasReadThenReadsEachChangeBack) {
@@ -185,7 +179,7 @@ TEST_F(ApplyTest, AChangeWhoseFateCannotBeReadIsUnknown) {
 
 TEST_F(ApplyTest, ALostBusLeavesEveryRemainingNodeNotWorked) {
     library.fault = [](const std::string& call) -> uint16_t { return call == "upload 6 1800 1" ? 29 : 0; };
-    const Json report = RunJson({"apply", dcf, "5-7", "--start"});
+    const Json report = RunJson({"apply", dcf, "5-7", "--start", "--jobs", "1"});
     EXPECT_EQ(exitStatus, 1);
     EXPECT_EQ(report["nodes"][0]["result"], "changed");
     EXPECT_EQ(report["nodes"][1]["result"], "failed");
@@ -202,7 +196,7 @@ TEST_F(ApplyTest, AnInterruptionLetsTheCallUnderWayFinishAndWritesNothingMore) {
         if (call == "write-held 6 tx 1") console.interrupted = true;
         return 0;
     };
-    const Json report = RunJson({"apply", dcf, "5-7", "--store"});
+    const Json report = RunJson({"apply", dcf, "5-7", "--store", "--jobs", "1"});
     EXPECT_EQ(exitStatus, 130);
     EXPECT_EQ(report["nodes"][0]["result"], "changed");
     EXPECT_EQ(report["nodes"][1]["result"], "failed");
@@ -232,7 +226,7 @@ TEST_F(ApplyTest, StoreGoesToEveryNodeThatHoldsTheFileAndStartComesLastToThemAll
     ASSERT_EQ(Run({"apply", dcf, "6"}), 0);
     library.calls.clear();
     library.nodes[7].product = 0x999;
-    EXPECT_EQ(Run({"apply", "--store", "--start", dcf, "5-7"}), 1);
+    EXPECT_EQ(Run({"apply", "--store", "--start", "--jobs", "1", dcf, "5-7"}), 1);
     EXPECT_THAT(Sends(), ElementsAre("write-held 5 tx 1", "write-held 5 tx 2", "object-write 5 1010 1 65766173",
                                      "object-write 6 1010 1 65766173", "nmt 5 1", "nmt 6 1"));
 }

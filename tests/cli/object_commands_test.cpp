@@ -197,6 +197,16 @@ TEST_F(ObjectCommandsTest, AWriteOnlySubIndexIsNotReadBack) {
     EXPECT_TRUE(Called("upload 5 2000 8"));
 }
 
+TEST_F(ObjectCommandsTest, AStoreOrRestoreCommandIsNotReadBack) {
+    // The device reads back the kinds of storage it offers, not the command.
+    library.nodes[5].objects[{0x1010, 1}] = ObjectValue(1, 4);
+    library.nodes[5].objects[{0x1011, 1}] = ObjectValue(1, 4);
+    ASSERT_EQ(Run({"write", "5", "1011:1", "0x64616F6C", "--type", "u32"}), 0) << console.err;
+    EXPECT_EQ(console.out, "0x1011 sub 1 UNSIGNED32: 1684107116, written (a command: not read back)\n");
+    ASSERT_EQ(Run({"write", "5", "1010:1", "0x65766173", "--type", "x32"}), 0) << console.err;
+    EXPECT_FALSE(Called("upload"));
+}
+
 TEST_F(ObjectCommandsTest, ARefusalGivesTheAbortCodeAndItsMeaning) {
     EXPECT_EQ(Run({"write", "5", "2000:9", "8", "--type", "u8"}), 1);
     EXPECT_EQ(console.out, "");

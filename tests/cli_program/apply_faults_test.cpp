@@ -151,7 +151,7 @@ TEST_F(ApplyFaults, AnInterruptionFinishesTheCallUnderWaySendsNothingMoreAndRepo
         if (*signalled == 0 && IsDownload(sent)) *signalled = interruption.Send() ? 1 : -1;
         return false;
     });
-    const ProgramRun run = Run(server.Setting(), {"--json", "apply", ExamplePath(), "1-3"}, &interruption);
+    const ProgramRun run = Run(server.Setting(), {"--json", "apply", ExamplePath(), "1-3", "--jobs", "1"}, &interruption);
     EXPECT_EQ(*signalled, 1) << "the signal was not sent";
     EXPECT_EQ(run.exitStatus, 130) << Shown(run);
     const nlohmann::json report = Json(run);

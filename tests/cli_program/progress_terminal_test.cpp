@@ -80,11 +80,13 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args) {
     return run;
 }
 
-TEST(ProgressOnATerminal, ShowsTheNodeItsPlaceAndStepInPlaceAndEndsCleared) {
+TEST(ProgressOnATerminal, ShowsNodesDoneAndTheStepsUnderWayInPlaceAndEndsCleared) {
     const TerminalRun run = RunOnTerminal({"apply", ORVANDEL_EXAMPLES "/io-module.dcf", "1-2", "--ignore-identity"});
     EXPECT_EQ(run.exitStatus, 1) << run.terminal;  // node 2 has no RxPDO 4
-    EXPECT_NE(run.terminal.find("\rnode 1 (1/2): write"), std::string::npos) << run.terminal;
-    EXPECT_NE(run.terminal.find("\rnode 2 (2/2): read"), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find("\r0 of 2 nodes done; under way: "), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find("1 (write)"), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find("2 (read)"), std::string::npos) << run.terminal;
+    EXPECT_NE(run.terminal.find("\r1 of 2 nodes done"), std::string::npos) << run.terminal;
     // Only progress, rewritten in place: no line ends on the terminal, and the last line is blank.
     EXPECT_EQ(run.terminal.find('\n'), std::string::npos) << run.terminal;
     const std::string last = run.terminal.substr(run.terminal.find_last_of('\r', run.terminal.size() - 2));

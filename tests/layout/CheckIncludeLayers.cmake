@@ -39,7 +39,7 @@ else()
     "cli/project:cli/dcf,cli/files"
     "cli/plan:cli/base,cli/dcf"
     "cli/report:cli/base,cli/dcf,cli/plan"
-    "cli/commands:cli/base,cli/dcf,cli/files,cli/plan,cli/report"
+    "cli/commands:cli/base,cli/dcf,cli/files,cli/plan,cli/project,cli/report"
     "cli/binding:cli/base"
     "cli/app:cli/base,cli/binding,cli/commands")
 endif()

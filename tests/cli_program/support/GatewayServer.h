@@ -28,6 +28,8 @@ public:
     std::string Setting() const;
     int Connections() const { return server_.Connections(); }
     void SetFault(Fault fault);
+    // Each answer leaves the server `delay` after its request came, as a device's processing loop gives.
+    void SetAnswerDelay(std::chrono::milliseconds delay) { server_.SetAnswerDelay(delay); }
 
     std::vector<CanFrame> Sent() const;
     // Waits, at most `limit`, until a frame sent matches; true when one did.
