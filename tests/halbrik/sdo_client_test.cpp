@@ -323,6 +323,37 @@ TEST_F(SdoClientTest, AnAnswerOutOfTurnDuringSegmentsIsAProtocolError) {
     EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040001));
 }
 
+TEST_F(SdoClientTest, ANodesAbortDuringSegmentsEndsTheTransferWhateverObjectItNames) {
+    // Segments carry no object, and the node has no other transfer under way: its abort, which
+    // some servers send with no object in it, is this transfer's refusal, not silence.
+    const CanFrame abort = SdoFrame(0x585, 0x80, 0, 0, halbrik::sdo::kLengthTooHigh);
+    ScriptedNode uploading(bus,
+                           SegmentedUpload(SdoFrame(0x585, 0x41, 0x1008, 0, 20), [&](uint8_t) { return abort; }));
+    const auto start = bus.Now();
+    std::vector<uint8_t> data;
+    const AccessResult up = client.Upload(5, 0x1008, 0, data);
+    EXPECT_EQ(up.outcome, Outcome::Aborted);
+    EXPECT_EQ(up.abortCode, halbrik::sdo::kLengthTooHigh);
+    EXPECT_LT(bus.Now() - start, kTimeout);
+    Settle();
+    EXPECT_EQ(uploading.received.back().data[0] >> 5, 3) << "no abort of the client's after the node's";
+}
+
+TEST_F(SdoClientTest, ANodesAbortOfADownloadSegmentEndsTheTransfer) {
+    const CanFrame abort = SdoFrame(0x585, 0x80, 0, 0, halbrik::sdo::kLengthTooHigh);
+    ScriptedNode downloading(bus, [&](const CanFrame& r) -> std::vector<CanFrame> {
+        if (r.id != 0x605) return {};
+        if ((r.data[0] >> 5) == 1) return {SdoFrame(0x585, 0x60, 0x2103, 0, 0)};
+        return {abort};
+    });
+    const std::vector<uint8_t> text(20, 'a');
+    const auto start = bus.Now();
+    const AccessResult down = client.Download(5, 0x2103, 0, text);
+    EXPECT_EQ(down.outcome, Outcome::Aborted);
+    EXPECT_EQ(down.abortCode, halbrik::sdo::kLengthTooHigh);
+    EXPECT_LT(bus.Now() - start, kTimeout);
+}
+
 // A bus that never falls silent, as a real one loaded with other nodes' traffic: a frame is
 // always waiting (first the `stale` ones, then the `foreign` ones over and over), and reading one
 // takes time on the transport's clock. The node answers a request, if at all, after

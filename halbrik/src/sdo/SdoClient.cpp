@@ -173,8 +173,11 @@ SdoClient::Verdict SdoClient::Judge(const can::CanFrame& frame, uint16_t index, 
     const Command command = CommandOf(frame);
     const bool names = Names(frame, index, subIndex);
     if (command == Command::Abort) {
+        // Between segments the node has no other transfer under way: its abort is this one's,
+        // whatever object it names (some servers name none there). Before, it may be a late
+        // abort of an earlier transfer.
         code = Data32Of(frame);
-        return names ? Verdict::Aborted : Verdict::PassOver;
+        return names || !initiate ? Verdict::Aborted : Verdict::PassOver;
     }
     if (command == wanted && (names || !initiate)) return Verdict::Take;
     // The node answers this transfer out of turn (a block transfer, the other direction, the

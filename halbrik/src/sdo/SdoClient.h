@@ -1,7 +1,8 @@
 // The master's SDO client (CiA 301): expedited and segmented upload and download over a CAN
 // transport. A response counts only if it matches the transfer; frames of other nodes or naming
-// other objects are passed over, and an answer of the node's that names the transfer's object but
-// does not fit its phase is a protocol error. A whole transfer ends within (the segments the
+// other objects are passed over (between segments, though, the node's abort ends the transfer
+// whatever it names), and an answer of the node's that names the transfer's object but does not
+// fit its phase is a protocol error. A whole transfer ends within (the segments the
 // object's size allows + 1) time-outs, however the bus and the node behave.
 //
 // Transfers with different nodes may run at once from several threads, each node's answers kept
