@@ -1,4 +1,5 @@
 #include "cli/report/ObjectDumpReport.h"
+#include "cli/report/JsonText.h"
 
 #include <map>
 #include <set>
@@ -133,11 +134,8 @@ std::string ObjectDumpJson(const ObjectDumpReading& reading, const dcf::DeviceFi
         u["error"] = unread.why;
         document["unread"].push_back(u);
     }
-    if (reading.error) {
-        document["status"] = reading.error->status ? Json(*reading.error->status) : Json(nullptr);
-        document["error"] = reading.error->message;
-    }
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (reading.error) PutError(document, *reading.error);
+    return JsonText(document);
 }
 
 }  // namespace cli
