@@ -16,9 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr uint8_t kArray = 0x8;
-constexpr uint8_t kRecord = 0x9;
-
 // A value as the DCF writes it for this node.
 std::string FileValue(const dcf::FileSubIndex& sub, const TypedValue& value, uint8_t node) {
     const auto pdo = PdoRecordOf(sub.address.index);
@@ -45,7 +42,7 @@ void Key(std::string& out, const std::string& name, const std::string& value) {
 
 bool IsOwnSection(const dcf::IniSection& section, const dcf::FileSubIndex& sub) {
     const bool subSection = section.lowerName.find("sub") != std::string::npos;
-    return subSection || (sub.objectType != kArray && sub.objectType != kRecord);
+    return subSection || (sub.objectType != dcf::object_type::kArray && sub.objectType != dcf::object_type::kRecord);
 }
 
 }  // namespace
