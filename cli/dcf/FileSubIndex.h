@@ -12,6 +12,14 @@
 
 namespace cli::dcf {
 
+// The ObjectTypes a device file gives.
+namespace object_type {
+inline constexpr uint8_t kDomain = 0x2;
+inline constexpr uint8_t kVar = 0x7;
+inline constexpr uint8_t kArray = 0x8;
+inline constexpr uint8_t kRecord = 0x9;
+}  // namespace object_type
+
 // A key's value as written and its line.
 struct FileKey {
     std::string text;
@@ -21,7 +29,7 @@ struct FileKey {
 struct FileSubIndex {
     ObjectAddress address;
     std::string name;           // ParameterName (a compact object's from [XXXXName]); empty when none
-    uint8_t objectType = 0x7;   // its object's: 0x2 DOMAIN, 0x7 VAR, 0x8 ARRAY, 0x9 RECORD
+    uint8_t objectType = object_type::kVar;  // its object's
     // The type the file gives, none when it gives none this program knows; a PDO record's
     // sub-indices take CiA 301's whatever the file says.
     std::optional<DataType> dataType;

@@ -15,6 +15,9 @@ struct IniKey {
     std::string spelled;  // as written, for messages
     std::string value;
     int line = 0;
+
+    // The line as written, `Spelled=value`, for messages.
+    std::string Quoted() const { return spelled + "=" + value; }
 };
 
 struct IniSection {

@@ -30,7 +30,7 @@ std::optional<uint32_t> IdentityNumber(const IniSection& info, const char* key) 
     if (!given || given->value.empty()) return std::nullopt;
     const std::optional<uint64_t> number = ReadNumber(given->value);
     if (!number || *number > 0xFFFFFFFF)
-        throw LineError{given->line, given->spelled + "=" + given->value + " is not a number of 4 bytes"};
+        throw LineError{given->line, given->Quoted() + " is not a number of 4 bytes"};
     return static_cast<uint32_t>(*number);
 }
 

@@ -36,9 +36,8 @@ std::optional<SubValue> ReadSubValue(uint16_t index, uint16_t sub, PdoRecordKind
     if (source.dataType && !source.dataType->value.empty()) {
         const std::optional<uint64_t> number = ReadNumber(source.dataType->value);
         if (!number || !IntegerTypeOf(*number))
-            throw LineError{source.dataType->line, where + ": " + source.dataType->spelled + "=" +
-                                                       source.dataType->value +
-                                                       " is not an integer type of 1, 2 or 4 bytes"};
+            throw LineError{source.dataType->line,
+                            where + ": " + source.dataType->Quoted() + " is not an integer type of 1, 2 or 4 bytes"};
     }
     result.size = type.size;
     const std::variant<Value, std::string> read = ReadValue(source.value->value, type);

@@ -12,20 +12,16 @@ namespace cli::dcf {
 
 namespace {
 
-constexpr uint8_t kVar = 0x7;
-
 std::optional<FileKey> KeyOf(const IniKey* key) {
     if (!key) return std::nullopt;
     return FileKey{key->value, key->line};
 }
 
-std::string Quoted(const IniKey& key) { return key.spelled + "=" + key.value; }
-
-uint8_t ObjectTypeOf(const ObjectSections& sections) {
-    if (!sections.object) return kVar;
-    const IniKey* key = sections.object->Find("objecttype", false);
-    const std::optional<uint64_t> type = key ? ReadNumber(key->value) : std::nullopt;
-    return type && *type <= 0xFF ? static_cast<uint8_t>(*type) : kVar;
+// One that is no number, or too large for one, is taken for a VAR.
+uint8_t ObjectTypeIn(const ObjectSections& sections) {
+    const std::optional<uint64_t> type =
+        sections.object ? ObjectTypeOf(*sections.object, false) : std::optional<uint64_t>(object_type::kVar);
+    return type && *type <= 0xFF ? static_cast<uint8_t>(*type) : object_type::kVar;
 }
 
 int SectionLine(const ObjectSections& sections, uint16_t sub) {
@@ -37,7 +33,7 @@ FileSubIndex Described(uint16_t index, uint16_t sub, const ObjectSections& secti
     FileSubIndex entry;
     entry.address = {index, static_cast<uint8_t>(sub)};
     if (source.name) entry.name = source.name->value;
-    entry.objectType = ObjectTypeOf(sections);
+    entry.objectType = ObjectTypeIn(sections);
     entry.line = SectionLine(sections, sub);
     if (source.dataType && !source.dataType->value.empty()) {
         entry.dataTypeKey = KeyOf(source.dataType);
@@ -69,14 +65,14 @@ void CheckConfigured(FileSubIndex& entry, const SubIndexSource& source) {
     const IniKey& value = *source.parameterValue;
     if (!entry.dataType) {
         if (entry.dataTypeKey)
-            throw LineError{entry.dataTypeKey->line, where + ": " + Quoted(*source.dataType) +
+            throw LineError{entry.dataTypeKey->line, where + ": " + source.dataType->Quoted() +
                                                          " is not a data type this program knows, and " +
                                                          value.spelled + " gives it a value"};
         throw LineError{value.line, where + ": " + value.spelled + " given, but no DataType"};
     }
     if (entry.accessKey && !entry.access)
         throw LineError{entry.accessKey->line,
-                        where + ": " + Quoted(*source.accessType) + " is not ro, wo, rw, rwr, rww or const"};
+                        where + ": " + source.accessType->Quoted() + " is not ro, wo, rw, rwr, rww or const"};
     if (*entry.dataType == DataType::Domain) return;
     auto read = GivenValue::Parse(*entry.dataType, value.value);
     if (const std::string* message = std::get_if<std::string>(&read))

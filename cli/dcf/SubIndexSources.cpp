@@ -10,10 +10,6 @@ namespace cli::dcf {
 
 namespace {
 
-constexpr uint64_t kDomain = 0x2;
-constexpr uint64_t kVar = 0x7;
-constexpr uint64_t kArray = 0x8;
-constexpr uint64_t kRecord = 0x9;
 constexpr uint64_t kMaxCompactCount = 0xFE;  // the last sub-index there is
 
 const IniKey* NonEmpty(const IniSection& section, std::string_view key, bool strict) {
@@ -41,24 +37,13 @@ std::optional<uint16_t> SubIndexKey(const std::string& key) {
     return static_cast<uint16_t>(std::stoi(key));
 }
 
-std::string Quoted(const IniKey& key) { return key.spelled + "=" + key.value; }
-
-// The ObjectType, 0x7 when none is given; none when it is not a number.
-std::optional<uint64_t> ObjectTypeOf(const IniSection& object, bool strict) {
-    const IniKey* key = object.Find("objecttype", strict);
-    if (!key || key->value.empty()) return kVar;
-    const std::optional<uint64_t> type = ReadNumber(key->value);
-    if (!type && strict) throw LineError{key->line, Quoted(*key) + " is not a number"};
-    return type;
-}
-
 // N, when the object is stored compactly.
 std::optional<uint16_t> CompactCount(const IniSection& object, bool strict) {
     const IniKey* key = object.Find("compactsubobj", strict);
     if (!key || key->value.empty()) return std::nullopt;
     const std::optional<uint64_t> count = ReadNumber(key->value);
     if (!count || *count > kMaxCompactCount) {
-        if (strict) throw LineError{key->line, Quoted(*key) + " is not a number of sub-indices from 0 to 254"};
+        if (strict) throw LineError{key->line, key->Quoted() + " is not a number of sub-indices from 0 to 254"};
         return std::nullopt;
     }
     if (*count == 0) return std::nullopt;
@@ -89,7 +74,7 @@ void AddCompact(const ObjectSections& sections, uint16_t count, bool strict,
         if (*sub == 0 || *sub > count) {
             if (!strict) continue;
             throw LineError{key.line, "[" + sections.values->name + "] gives sub-index " + key.name + ", but " +
-                                          Quoted(*countKey) + " has sub-indices 1 to " + std::to_string(count)};
+                                          countKey->Quoted() + " has sub-indices 1 to " + std::to_string(count)};
         }
         if (!given.insert(*sub).second) {
             if (!strict) continue;
@@ -101,15 +86,23 @@ void AddCompact(const ObjectSections& sections, uint16_t count, bool strict,
 
 }  // namespace
 
+std::optional<uint64_t> ObjectTypeOf(const IniSection& object, bool strict) {
+    const IniKey* key = object.Find("objecttype", strict);
+    if (!key || key->value.empty()) return object_type::kVar;
+    const std::optional<uint64_t> type = ReadNumber(key->value);
+    if (!type && strict) throw LineError{key->line, key->Quoted() + " is not a number"};
+    return type;
+}
+
 std::map<uint16_t, SubIndexSource> SubIndicesOf(const ObjectSections& sections, bool strict) {
     std::map<uint16_t, SubIndexSource> subs;
     bool compact = false;
     if (sections.object) {
         const IniSection& object = *sections.object;
         const std::optional<uint64_t> type = ObjectTypeOf(object, strict);
-        if (type == kVar || type == kDomain) {
+        if (type == object_type::kVar || type == object_type::kDomain) {
             subs[0] = FromSection(object, strict);
-        } else if (type == kArray || type == kRecord) {
+        } else if (type == object_type::kArray || type == object_type::kRecord) {
             if (const std::optional<uint16_t> count = CompactCount(object, strict)) {
                 AddCompact(sections, *count, strict, subs);
                 compact = true;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "cli/dcf/FileSubIndex.h"
 #include "cli/dcf/IniSections.h"
 #include "cli/dcf/ObjectSections.h"
 
@@ -39,5 +40,9 @@ struct SubIndexSource {
 // sense of (ObjectType, CompactSubObj, a sub-index in [XXXXValue] outside 1 to N, or [XXXXValue]
 // without compact storage), or a key given twice, is a LineError; elsewhere it is passed over.
 std::map<uint16_t, SubIndexSource> SubIndicesOf(const ObjectSections& sections, bool strict);
+
+// The object's ObjectType, 0x7 when none is given; none when it is not a number, which with
+// `strict` is a LineError.
+std::optional<uint64_t> ObjectTypeOf(const IniSection& object, bool strict);
 
 }  // namespace cli::dcf

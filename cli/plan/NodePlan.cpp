@@ -12,7 +12,6 @@ constexpr uint16_t kStoreParameters = 0x1010;
 constexpr uint16_t kRestoreDefaults = 0x1011;
 constexpr uint16_t kFirstProgramObject = 0x1F50;
 constexpr uint16_t kLastProgramObject = 0x1F5F;
-constexpr uint8_t kDomainObject = 0x2;
 
 std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
     const auto found = file.names.find(uint32_t{address.index} << 8 | address.sub);
@@ -29,7 +28,7 @@ unsigned SkippedCounts::*SkipReason(const dcf::FileSubIndex& sub) {
     const uint16_t index = sub.address.index;
     if (index == kStoreParameters || index == kRestoreDefaults) return &SkippedCounts::storeRestore;
     if (index >= kFirstProgramObject && index <= kLastProgramObject) return &SkippedCounts::programDownload;
-    if (sub.objectType == kDomainObject || sub.dataType == DataType::Domain) return &SkippedCounts::domain;
+    if (sub.objectType == dcf::object_type::kDomain || sub.dataType == DataType::Domain) return &SkippedCounts::domain;
     if (sub.access && !IsWritable(*sub.access)) return &SkippedCounts::readOnly;
     return nullptr;
 }

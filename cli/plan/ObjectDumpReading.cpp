@@ -9,7 +9,6 @@ namespace cli {
 
 namespace {
 
-constexpr uint8_t kDomainObject = 0x2;
 constexpr uint32_t kNoObject = 0x06020000;
 constexpr uint32_t kMostBytes = 65536;
 
@@ -21,7 +20,7 @@ std::string Where(const dcf::FileSubIndex& sub) {
 }  // namespace
 
 bool DumpReads(const dcf::FileSubIndex& sub) {
-    if (!sub.dataType || *sub.dataType == DataType::Domain || sub.objectType == kDomainObject) return false;
+    if (!sub.dataType || *sub.dataType == DataType::Domain || sub.objectType == dcf::object_type::kDomain) return false;
     if (sub.access && !IsReadable(*sub.access)) return false;
     const auto pdo = PdoRecordOf(sub.address.index);
     return !(pdo && pdo->record == PdoRecordKind::Communication && sub.address.sub == dcf::kReservedCommunicationSub);

@@ -67,7 +67,7 @@ int NodesCount(const IniSection& section) {
     const std::optional<uint64_t> count = dcf::ReadNumber(nodes->value);
     if (!count || *count > kLastNode)
         throw Refusal{ProjectFault::Form, nodes->line,
-                      nodes->spelled + "=" + nodes->value + " is not a count of nodes, 0 to 127"};
+                      nodes->Quoted() + " is not a count of nodes, 0 to 127"};
     return static_cast<int>(*count);
 }
 
@@ -120,7 +120,7 @@ ProjectNode NodeOf(uint8_t id, const std::array<const IniKey*, kFields>& keys) {
     }
     const std::optional<uint64_t> flag = dcf::ReadNumber(present->value);
     if (!flag || *flag > 1)
-        throw Refusal{ProjectFault::Form, present->line, present->spelled + "=" + present->value + " is neither 0 nor 1"};
+        throw Refusal{ProjectFault::Form, present->line, present->Quoted() + " is neither 0 nor 1"};
     ProjectNode node;
     node.id = id;
     node.present = *flag == 1;
@@ -132,7 +132,7 @@ ProjectNode NodeOf(uint8_t id, const std::array<const IniKey*, kFields>& keys) {
     }
     if (node.present && node.dcf.empty())
         throw Refusal{ProjectFault::NoDcfName, present->line,
-                      present->spelled + "=" + present->value + " but no Node" + std::to_string(id) + "DCFName"};
+                      present->Quoted() + " but no Node" + std::to_string(id) + "DCFName"};
     return node;
 }
 

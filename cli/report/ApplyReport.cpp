@@ -1,4 +1,5 @@
 #include "cli/report/ApplyReport.h"
+#include "cli/report/JsonText.h"
 #include "cli/report/NodeJson.h"
 
 #include <variant>
@@ -143,7 +144,7 @@ std::string ApplyJson(const ApplyOutcome& outcome) {
     Json document = ApplyDocument(outcome);
     document["nodes"] = Json::array();
     for (const NodeOutcome& node : outcome.nodes) document["nodes"].push_back(NodeJson(node));
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return JsonText(document);
 }
 
 nlohmann::ordered_json NodeJson(const NodeOutcome& node) {

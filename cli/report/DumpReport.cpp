@@ -1,4 +1,5 @@
 #include "cli/report/DumpReport.h"
+#include "cli/report/JsonText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -159,11 +160,8 @@ std::string DumpJson(const DumpReading& reading) {
         if (const char* multiplexed = MultiplexedName(pdo.record.entries)) p["multiplexed"] = multiplexed;
         document["pdos"].push_back(p);
     }
-    if (reading.error) {
-        document["status"] = reading.error->status ? nlohmann::ordered_json(*reading.error->status) : nlohmann::ordered_json(nullptr);
-        document["error"] = reading.error->message;
-    }
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (reading.error) PutError(document, *reading.error);
+    return JsonText(document);
 }
 
 }  // namespace cli

@@ -1,4 +1,5 @@
 #include "cli/report/MachineReport.h"
+#include "cli/report/JsonText.h"
 
 #include <vector>
 
@@ -56,8 +57,6 @@ std::string Ids(const std::vector<uint8_t>& ids) {
     return text;
 }
 
-std::string Dumped(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
-
 }  // namespace
 
 std::string MachineApplyText(const ApplyOutcome& outcome, const MachineLabels& labels) {
@@ -67,7 +66,7 @@ std::string MachineApplyText(const ApplyOutcome& outcome, const MachineLabels& l
 std::string MachineApplyJson(const ApplyOutcome& outcome, const MachineLabels& labels) {
     Json document = Document(ApplyDocument(outcome), labels);
     document["nodes"] = NodeObjects(outcome, labels);
-    return Dumped(document);
+    return JsonText(document);
 }
 
 std::string MachineCheckText(const MachineCheck& check, const MachineLabels& labels) {
@@ -88,7 +87,7 @@ std::string MachineCheckJson(const MachineCheck& check, const MachineLabels& lab
     document["missing"] = check.missing;
     document["unexpected"] = check.unexpected;
     document["wrong_device"] = check.wrongDevice;
-    return Dumped(document);
+    return JsonText(document);
 }
 
 }  // namespace cli

@@ -1,4 +1,5 @@
 #include "cli/report/ObjectDumpReport.h"
+#include "cli/report/JsonText.h"
 
 #include <map>
 #include <set>
@@ -14,9 +15,6 @@ namespace cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr uint8_t kArray = 0x8;
-constexpr uint8_t kRecord = 0x9;
 
 // A value as the DCF writes it for this node.
 std::string FileValue(const dcf::FileSubIndex& sub, const TypedValue& value, uint8_t node) {
@@ -44,7 +42,7 @@ void Key(std::string& out, const std::string& name, const std::string& value) {
 
 bool IsOwnSection(const dcf::IniSection& section, const dcf::FileSubIndex& sub) {
     const bool subSection = section.lowerName.find("sub") != std::string::npos;
-    return subSection || (sub.objectType != kArray && sub.objectType != kRecord);
+    return subSection || (sub.objectType != dcf::object_type::kArray && sub.objectType != dcf::object_type::kRecord);
 }
 
 }  // namespace
@@ -133,11 +131,8 @@ std::string ObjectDumpJson(const ObjectDumpReading& reading, const dcf::DeviceFi
         u["error"] = unread.why;
         document["unread"].push_back(u);
     }
-    if (reading.error) {
-        document["status"] = reading.error->status ? Json(*reading.error->status) : Json(nullptr);
-        document["error"] = reading.error->message;
-    }
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (reading.error) PutError(document, *reading.error);
+    return JsonText(document);
 }
 
 }  // namespace cli

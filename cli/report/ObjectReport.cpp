@@ -1,4 +1,5 @@
 #include "cli/report/ObjectReport.h"
+#include "cli/report/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +69,7 @@ std::string ObjectJson(const ObjectTarget& target, const std::vector<uint8_t>& b
         document["size"] = bytes.size();
         if (const std::optional<uint64_t> number = AsUnsigned(bytes)) document["unsigned"] = *number;
     }
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return JsonText(document);
 }
 
 }  // namespace cli

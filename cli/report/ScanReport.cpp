@@ -1,4 +1,5 @@
 #include "cli/report/ScanReport.h"
+#include "cli/report/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,7 @@ std::string ScanJson(const ScanOutcome& outcome) {
         document["nodes"].push_back(n);
     }
     if (outcome.interrupted) document["interrupted"] = true;
-    return document.dump(2) + "\n";
+    return JsonText(document);
 }
 
 }  // namespace cli

@@ -1,4 +1,5 @@
 #include "cli/report/ShowReport.h"
+#include "cli/report/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,11 +86,8 @@ std::string ShowJson(const ShowReading& reading, const ObjectNames& names, bool 
     // The library's lists hold at most 10: a full one may leave PDOs out.
     document["rxpdos_list_full"] = reading.rxListFull;
     document["txpdos_list_full"] = reading.txListFull;
-    if (reading.error) {
-        document["status"] = reading.error->status ? nlohmann::ordered_json(*reading.error->status) : nlohmann::ordered_json(nullptr);
-        document["error"] = reading.error->message;
-    }
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (reading.error) PutError(document, *reading.error);
+    return JsonText(document);
 }
 
 }  // namespace cli

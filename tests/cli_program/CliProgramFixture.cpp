@@ -74,3 +74,22 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::string Shown(const ProgramRun& run) {
     return "exit " + std::to_string(run.exitStatus) + "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
 }
+
+std::vector<std::pair<int, int>> ChangedSubs(const nlohmann::json& node) {
+    std::vector<std::pair<int, int>> subs;
+    for (const auto& change : node["changes"]) subs.emplace_back(change["index"], change["sub"]);
+    return subs;
+}
+
+std::string ValueIn(const std::string& dcf, const std::string& section) {
+    // The section's own line: at the start of the text or of a line, so that no value or other
+    // line that ends in the same words is taken for it.
+    const std::string header = "[" + section + "]\n";
+    const size_t at = dcf.compare(0, header.size(), header) == 0 ? 0 : dcf.find("\n" + header);
+    if (at == std::string::npos) return "(none)";
+    const size_t end = dcf.find("\n[", at + 1);
+    const size_t value = dcf.find("\nParameterValue=", at);
+    if (value == std::string::npos || value > end) return "(none)";
+    const size_t start = value + 16;
+    return dcf.substr(start, dcf.find_first_of("\r\n", start) - start);
+}

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RunProgram.h"
@@ -37,3 +38,7 @@ nlohmann::json Json(const ProgramRun& run);
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
 // What the run gave, for a failed check's message.
 std::string Shown(const ProgramRun& run);
+// The index and sub-index of each change in a node's JSON report, in the report's order.
+std::vector<std::pair<int, int>> ChangedSubs(const nlohmann::json& node);
+// The ParameterValue of `section` in a DCF's text, or "(none)".
+std::string ValueIn(const std::string& dcf, const std::string& section);

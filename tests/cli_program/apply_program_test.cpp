@@ -1,6 +1,7 @@
 // apply of the example to node 1, as a user runs it: on the simulated bus, whose devices start
 // fresh in every process, and over socketcand, whose devices keep what earlier runs gave them.
 #include "CliProgramFixture.h"
+#include "OnEitherBus.h"
 #include "support/GatewayServer.h"
 #include "support/SdoRequests.h"
 
@@ -8,31 +9,12 @@ namespace {
 
 using namespace sdo_requests;
 
-struct Bus {
-    const char* name;
-    bool socketcand;
-};
-
-void PrintTo(const Bus& bus, std::ostream* out) { *out << bus.name; }
-
-class ApplyOnEitherBus : public CliProgramTest, public ::testing::WithParamInterface<Bus> {
-protected:
-    std::string Setting() const { return GetParam().socketcand ? server.Setting() : kSimulated; }
-    bool Watched() const { return GetParam().socketcand; }
-
-    GatewayServer server;
-};
+class ApplyOnEitherBus : public OnEitherBus {};
 
 // The example's ten sub-indices that the I/O module holds otherwise at start.
 const std::vector<std::pair<int, int>> kExampleChanges = {{0x1603, 0}, {0x1603, 1}, {0x1603, 2}, {0x1800, 2},
                                                           {0x1800, 5}, {0x1803, 2}, {0x1803, 5}, {0x1A03, 0},
                                                           {0x1A03, 1}, {0x1A03, 2}};
-
-std::vector<std::pair<int, int>> ChangedSubs(const nlohmann::json& node) {
-    std::vector<std::pair<int, int>> subs;
-    for (const auto& change : node["changes"]) subs.emplace_back(change["index"], change["sub"]);
-    return subs;
-}
 
 TEST_P(ApplyOnEitherBus, ReportsEveryChangeDoneAndReadBackThenASecondRunFindsTheNodeAsLeft) {
     const std::string file = ExamplePath();
@@ -145,7 +127,6 @@ TEST_P(ApplyOnEitherBus, AFileForAnotherDeviceFailsTheNodeAtIdentityUnlessTheChe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bus, ApplyOnEitherBus, ::testing::Values(Bus{"simulated", false}, Bus{"socketcand", true}),
-                         [](const ::testing::TestParamInfo<Bus>& bus) { return std::string(bus.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bus, ApplyOnEitherBus, EitherBus(), BusName);
 
 }  // namespace

@@ -6,17 +6,6 @@
 
 namespace {
 
-// ParameterValue of `section`, or "(none)".
-std::string ValueIn(const std::string& dcf, const std::string& section) {
-    const size_t at = dcf.find("\n[" + section + "]\n");
-    if (at == std::string::npos) return "(none)";
-    const size_t end = dcf.find("\n[", at + 1);
-    const size_t value = dcf.find("\nParameterValue=", at);
-    if (value == std::string::npos || value > end) return "(none)";
-    const size_t start = value + 16;
-    return dcf.substr(start, dcf.find_first_of("\r\n", start) - start);
-}
-
 class DumpRoundTrip : public CliProgramTest {};
 
 TEST_F(DumpRoundTrip, TheDumpOfAnAppliedNodeAppliedToFreshDevicesAndToATwinGivesTheSameDump) {

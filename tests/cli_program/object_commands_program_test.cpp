@@ -3,6 +3,7 @@
 // segmented transfer; on the simulated bus and over socketcand, whose devices keep what a run
 // gave them.
 #include "CliProgramFixture.h"
+#include "OnEitherBus.h"
 #include "support/GatewayServer.h"
 #include "support/SdoRequests.h"
 
@@ -10,19 +11,7 @@ namespace {
 
 using namespace sdo_requests;
 
-struct Bus {
-    const char* name;
-    bool socketcand;
-};
-
-void PrintTo(const Bus& bus, std::ostream* out) { *out << bus.name; }
-
-class ObjectsOnEitherBus : public CliProgramTest, public ::testing::WithParamInterface<Bus> {
-protected:
-    std::string Setting() const { return GetParam().socketcand ? server.Setting() : kSimulated; }
-
-    GatewayServer server;
-};
+class ObjectsOnEitherBus : public OnEitherBus {};
 
 struct Written {
     const char* address;
@@ -50,7 +39,7 @@ TEST_P(ObjectsOnEitherBus, WritesEachTypeAndReadsItBack) {
         ASSERT_EQ(write.exitStatus, 0) << Shown(write);
         EXPECT_EQ(write.out, std::string(c.shown) + ", written and read back\n");
         EXPECT_EQ(write.err, "");
-        if (!GetParam().socketcand) continue;  // a fresh simulation in each process
+        if (!Watched()) continue;  // a fresh simulation in each process
         const ProgramRun read = Run(Setting(), {"read", "1", c.address, "--type", c.type});
         ASSERT_EQ(read.exitStatus, 0) << Shown(read);
         EXPECT_EQ(read.out, std::string(c.shown) + "\n");
@@ -65,7 +54,7 @@ TEST_P(ObjectsOnEitherBus, ReadsALongNameSegmentedAndAsBytesWithoutAType) {
     const std::string name = document["value"];
     EXPECT_GT(name.size(), 4u);
     EXPECT_EQ(document["size"], name.size());
-    if (GetParam().socketcand) {
+    if (Watched()) {
         // One upload of the name, in segments of 7 bytes each.
         const std::vector<CanFrame> sent = server.Sent();
         size_t segments = 0;
@@ -114,9 +103,7 @@ TEST_P(ObjectsOnEitherBus, WriteTakesTheTypeAndNameFromAnEds) {
                                          {"size", 6}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, ObjectsOnEitherBus,
-                         ::testing::Values(Bus{"simulated", false}, Bus{"socketcand", true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buses, ObjectsOnEitherBus, EitherBus(), BusName);
 
 class ObjectsPartWay : public CliProgramTest {
 protected:

@@ -13,25 +13,8 @@ using namespace sdo_requests;
 
 using Address = std::pair<int, int>;
 
-std::vector<Address> Changed(const nlohmann::json& node) {
-    std::vector<Address> changed;
-    for (const auto& change : node["changes"]) changed.emplace_back(change["index"], change["sub"]);
-    return changed;
-}
-
 // Outside the PDO records, whose objects are written first.
 bool IsObject(int index) { return index < 0x1400 || index > 0x1BFF; }
-
-// ParameterValue of `section`, or "(none)".
-std::string ValueIn(const std::string& dcf, const std::string& section) {
-    const size_t at = dcf.find("[" + section + "]\n");
-    if (at == std::string::npos) return "(none)";
-    const size_t end = dcf.find("\n[", at + 1);
-    const size_t value = dcf.find("\nParameterValue=", at);
-    if (value == std::string::npos || value > end) return "(none)";
-    const size_t start = value + 16;
-    return dcf.substr(start, dcf.find_first_of("\r\n", start) - start);
-}
 
 class WholeNode : public CliProgramTest {
 protected:
@@ -43,7 +26,7 @@ TEST_F(WholeNode, ADumpAppliedToItsNodeChangesNothingAndToATwinWritesOnlyWhatThe
     GatewayServer server(IoModuleTwins(2));
     const ProgramRun first = Run(server.Setting(), {"--json", "apply", whole, "1"});
     ASSERT_EQ(first.exitStatus, 0) << Shown(first);
-    const std::vector<Address> given = Changed(Json(first)["nodes"][0]);
+    const std::vector<Address> given = ChangedSubs(Json(first)["nodes"][0]);
     ASSERT_EQ(given.size(), 16u);
 
     const std::string path = (folder / "node1.dcf").string();
@@ -70,7 +53,7 @@ TEST_F(WholeNode, ADumpAppliedToItsNodeChangesNothingAndToATwinWritesOnlyWhatThe
     ASSERT_EQ(twin.exitStatus, 0) << Shown(twin);
     const nlohmann::json node = Json(twin)["nodes"][0];
     EXPECT_EQ(node["result"], "changed");
-    EXPECT_EQ(Changed(node), given);
+    EXPECT_EQ(ChangedSubs(node), given);
     EXPECT_EQ(node["skipped"]["read-only"], 8);
     EXPECT_EQ(node["skipped"]["store-restore"], 4);
     for (const auto& change : node["changes"]) {

@@ -686,16 +686,49 @@ TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {
     VirtualBus bus;
     std::vector<uint32_t> seen;
     bus.Attach([&](const CanFrame& f) { seen.push_back(f.id); });
-    const VirtualBus::EndpointId from = bus.Attach([](const CanFrame&) {});
-    bus.Send(from, CanFrame{0x605, 0, {}});
-    bus.Send(from, CanFrame{0x603, 0, {}});
-    bus.SendAt(from, CanFrame{0x581, 0, {}}, bus.Now() + milliseconds(5));  // ready later
-    bus.Send(from, CanFrame{0x602, 0, {}});
+    std::vector<VirtualBus::EndpointId> senders;
+    for (int i = 0; i < 5; ++i) senders.push_back(bus.Attach([](const CanFrame&) {}));
+    bus.Send(senders[0], CanFrame{0x605, 0, {}});
+    bus.Send(senders[1], CanFrame{0x603, 0, {}});
+    bus.SendAt(senders[2], CanFrame{0x581, 0, {}}, bus.Now() + milliseconds(5));  // ready later
+    bus.Send(senders[3], CanFrame{0x602, 0, {}});
     ASSERT_TRUE(bus.Step(bus.Now() + milliseconds(1)));
     // Sent as the first arrives, when the wire has already taken the next: it goes after that one,
     // and before the others still waiting.
-    bus.Send(from, CanFrame{0x601, 0, {}});
+    bus.Send(senders[4], CanFrame{0x601, 0, {}});
     while (bus.Step(bus.Now() + milliseconds(10))) {
     }
     EXPECT_EQ(seen, (std::vector<uint32_t>{0x602, 0x603, 0x601, 0x605, 0x581}));
+}
+
+TEST(VirtualBusWire, OneSendersFramesGoInTheOrderItSentThem) {
+    VirtualBus bus;
+    std::vector<uint32_t> seen;
+    bus.Attach([&](const CanFrame& f) { seen.push_back(f.id); });
+    const VirtualBus::EndpointId master = bus.Attach([](const CanFrame&) {});
+    const VirtualBus::EndpointId device = bus.Attach([](const CanFrame&) {});
+    bus.Send(master, CanFrame{0x605, 0, {}});
+    bus.Send(master, CanFrame{0x603, 0, {}});
+    bus.Send(device, CanFrame{0x585, 0, {}});
+    while (bus.Step(bus.Now() + milliseconds(10))) {
+    }
+    // The device's frame wins over the master's first; the master's second waits for its first.
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x585, 0x605, 0x603}));
+}
+
+TEST_F(SdoClientTest, ABatchOnASlowBusReachesTheHighestNodeToo) {
+    // At 10 kbit/s a frame takes about 13 ms: nodes 1 and 2 answering at once could keep node 3's
+    // request off the wire for longer than a time-out, were the master's requests taken by
+    // identifier rather than in the order it sent them.
+    halbrik::sim::SimulatedBus simulated;
+    simulated.Bus().SetBitRate(10'000);
+    halbrik::can::VirtualBusPort simPort(simulated.Bus());
+    halbrik::sdo::SdoClient simClient(simPort);
+    std::vector<ManyRead> reads;
+    for (uint8_t node = 1; node <= 3; ++node) {
+        reads.push_back(ReadOf(node, 0x1000, 0));
+        for (uint8_t sub = 1; sub <= 4; ++sub) reads.push_back(ReadOf(node, 0x1018, sub));
+    }
+    simClient.ReadMany(reads, milliseconds(200));
+    for (const ManyRead& r : reads) EXPECT_TRUE(r.result.Ok()) << int{r.node} << " " << std::hex << r.index;
 }

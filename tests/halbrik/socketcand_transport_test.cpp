@@ -9,6 +9,7 @@
 
 #include "Halbrik.h"
 #include "can/SocketcandTransport.h"
+#include "can/NameLookup.h"
 #include "can/Sockets.h"
 #include "can/SystemIoWait.h"
 #include "can/TcpConnect.h"
@@ -134,6 +135,10 @@ TEST(SocketcandOpen, AnUnreachableServerIsUnavailable) {
     auto wait = std::make_shared<VirtualIoWait>(50ms);
     EXPECT_EQ(SocketcandTransport::Open("127.0.0.1", port, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
     EXPECT_EQ(SocketcandTransport::Open("no-such-host.invalid", 29536, "can0", wait).status, HALBRIK_BUS_UNAVAILABLE);
+    // The deadline passed on the virtual clock, leaving the system's resolver at work: let it end
+    // before the test program does.
+    for (int i = 0; i < 2000 && halbrik::can::LookUpsUnderWay() > 0; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(20ms);
 }
 
 TEST(SocketcandOpen, AServerThatNeverGreetsIsUnavailableAfterTwoSeconds) {

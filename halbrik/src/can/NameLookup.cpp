@@ -54,6 +54,8 @@ std::optional<std::vector<SocketAddress>> SystemResolver(const std::string& host
     return Resolve(host, port, 0);
 }
 
+int LookUpsUnderWay() { return lookUps.load(); }
+
 std::optional<std::vector<SocketAddress>> NumericAddress(const std::string& host, uint16_t port) {
     return Resolve(host, port, AI_NUMERICHOST);
 }

@@ -35,4 +35,8 @@ std::optional<std::vector<SocketAddress>> NumericAddress(const std::string& host
 std::optional<std::vector<SocketAddress>> LookUp(const std::string& host, uint16_t port, IoWait& wait, BusTime deadline,
                                                  const Resolver& resolver = SystemResolver);
 
+// How many look-ups left behind are still running: a test waits for them before its process ends,
+// since a process that ends under a resolver thread may be killed on its way out (Wine's is).
+int LookUpsUnderWay();
+
 }  // namespace halbrik::can

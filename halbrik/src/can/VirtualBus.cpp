@@ -96,12 +96,21 @@ BusTime VirtualBus::NextStart() const {
     return std::max(first, wireFreeAt_);
 }
 
-// The wire takes the lowest identifier among the frames ready when it starts, the first sent
-// among equals; the frame's deliveries become due once it has passed.
+// A sender's controller offers its frames in the order they were sent, whatever their
+// identifiers, as a CAN socket does: the wire takes the lowest identifier among each sender's
+// first frame ready when it starts, the first sent among equals. Were one sender's frames taken by
+// identifier, a master asking many nodes at once would keep its request to the highest node off
+// the wire for as long as the lower ones go on answering. The frame's deliveries become due once
+// it has passed.
 void VirtualBus::StartFrame(BusTime start) {
+    const auto firstOfItsSender = [&](const Ready& frame) {
+        return std::none_of(ready_.begin(), ready_.end(), [&](const Ready& r) {
+            return r.from == frame.from && r.at <= start && r.order < frame.order;
+        });
+    };
     auto next = ready_.end();
     for (auto it = ready_.begin(); it != ready_.end(); ++it) {
-        if (it->at > start) continue;
+        if (it->at > start || !firstOfItsSender(*it)) continue;
         if (next == ready_.end() || it->frame.id < next->frame.id ||
             (it->frame.id == next->frame.id && it->order < next->order))
             next = it;
