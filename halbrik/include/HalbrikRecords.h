@@ -144,9 +144,10 @@ HALBRIK_API uint16_t HALBRIK_CALL HalbrikSetSdoTimeout(uint8_t slot, uint16_t ti
  * device indicates, up to 65536 bytes (a larger capacity takes no more). *size is the number of
  * bytes received (0 on failure). The master aborts a transfer that breaks CiA 301 and gives
  * HALBRIK_PROTOCOL_ERROR with the code it sent in *abortCode: a device that indicates more than
- * `capacity` or sends more than it indicated or than `capacity` (0x06070012), that ends short of
- * the size it indicated (0x06070013), a wrong toggle bit (0x05030000), an unexpected or unknown
- * command (0x05040001), more than 65536 bytes with no size indicated (0x05040005). A device that
+ * `capacity` (up to 65536) or sends more than it indicated or than `capacity` (0x06070012), that
+ * ends short of the size it indicated (0x06070013), a wrong toggle bit (0x05030000), an unexpected
+ * or unknown command (0x05040001), more than 65536 bytes indicated (whatever the capacity) or
+ * sent with no size indicated (0x05040005). A device that
  * stops answering gives HALBRIK_NO_ANSWER. A refusal is as for HalbrikReadObject. `data` may be
  * null only when capacity is 0. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikUpload(uint8_t slot, uint8_t node, uint16_t index, uint8_t subIndex,
@@ -202,14 +203,14 @@ typedef struct HalbrikObjectRead {
  * each waiting at most the slot's SDO time-out. A node that leaves a read unanswered (or breaks
  * the protocol) is asked nothing more: its later reads get HALBRIK_NO_ANSWER without a frame. A
  * refusal ends only that read. So reading 0x1000 and 0x1018 sub-indices 1 to 4 of nodes 1 to 127
- * takes about one SDO time-out plus the bus time of the frames. A node that never answered is
- * sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
+ * takes about one SDO time-out plus the bus time of the frames, and one time-out on a bus that
+ * takes no frame (no node acknowledging). A node that never answered is sent no abort. Returns HALBRIK_OK when the reads ran, whatever each found (each read's own
  * status says); HALBRIK_BUS_UNAVAILABLE when the bus was lost (the reads not done get it too).
  * Refused with the reads left as they are, before anything is sent: count above
  * HALBRIK_MAX_OBJECT_READS (HALBRIK_BAD_ARGUMENT), a node outside 1 to 127 (HALBRIK_BAD_NODE_ID),
  * reads null with a count (HALBRIK_NULL_POINTER). A master not running, or whose bus was lost
  * before, gives every read that status and returns it. It runs beside calls for other nodes and
- * after those for its own nodes. */
+ * after those for its own nodes that were made before it; those made after it wait for it. */
 HALBRIK_API uint16_t HALBRIK_CALL HalbrikReadObjects(uint8_t slot, HalbrikObjectRead *reads, uint16_t count,
                                                      uint8_t flag);
 

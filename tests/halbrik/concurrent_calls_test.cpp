@@ -4,12 +4,14 @@
 // nodes, whose time is checked on the virtual clock.
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HalbrikFixture.h"
 #include "HalbrikRecords.h"
+#include "NodeTurns.h"
 
 namespace {
 
@@ -117,6 +119,39 @@ TEST_F(ConcurrentCalls, CallsForOneNodeTakeTurns) {
         ++seen;
     }
     writer.join();
+}
+
+TEST_F(ConcurrentCalls, ABatchWaitingForItsNodesIsNotOvertakenByLaterCalls) {
+    // Node 1 is taken; a batch of nodes 1 and 2 waits for it; a later call for node 2 alone must
+    // wait behind the batch, or a stream of such calls could keep the batch waiting for ever.
+    halbrik::NodeTurns turns;
+    const auto set = [](std::initializer_list<int> nodes) {
+        halbrik::NodeSet s;
+        for (int n : nodes) s.set(static_cast<size_t>(n));
+        return s;
+    };
+    std::mutex orderLock;
+    std::vector<char> order;
+    const auto call = [&](halbrik::NodeSet nodes, char name) {
+        return std::thread([&, nodes, name] {
+            const halbrik::NodeTurn turn(turns, nodes);
+            const std::lock_guard lock(orderLock);
+            order.push_back(name);
+        });
+    };
+    turns.Take(set({1}));
+    std::thread batch = call(set({1, 2}), 'B');
+    while (turns.Waiting() < 1) std::this_thread::yield();
+    std::atomic<bool> laterDone{false};
+    std::thread later([&] {
+        call(set({2}), 'L').join();
+        laterDone = true;
+    });
+    while (turns.Waiting() < 2 && !laterDone) std::this_thread::yield();
+    turns.Give(set({1}));
+    batch.join();
+    later.join();
+    EXPECT_EQ(std::string(order.begin(), order.end()), "BL");
 }
 
 TEST_F(ConcurrentCalls, ShutdownWaitsForTheCallsUnderWay) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <optional>
 
@@ -319,6 +323,37 @@ TEST_F(SdoClientTest, AnAnswerOutOfTurnDuringSegmentsIsAProtocolError) {
     EXPECT_EQ(node.received.back(), SdoFrame(0x605, 0x80, 0x1400, 1, 0x05040001));
 }
 
+TEST_F(SdoClientTest, ANodesAbortDuringSegmentsEndsTheTransferWhateverObjectItNames) {
+    // Segments carry no object, and the node has no other transfer under way: its abort, which
+    // some servers send with no object in it, is this transfer's refusal, not silence.
+    const CanFrame abort = SdoFrame(0x585, 0x80, 0, 0, halbrik::sdo::kLengthTooHigh);
+    ScriptedNode uploading(bus,
+                           SegmentedUpload(SdoFrame(0x585, 0x41, 0x1008, 0, 20), [&](uint8_t) { return abort; }));
+    const auto start = bus.Now();
+    std::vector<uint8_t> data;
+    const AccessResult up = client.Upload(5, 0x1008, 0, data);
+    EXPECT_EQ(up.outcome, Outcome::Aborted);
+    EXPECT_EQ(up.abortCode, halbrik::sdo::kLengthTooHigh);
+    EXPECT_LT(bus.Now() - start, kTimeout);
+    Settle();
+    EXPECT_EQ(uploading.received.back().data[0] >> 5, 3) << "no abort of the client's after the node's";
+}
+
+TEST_F(SdoClientTest, ANodesAbortOfADownloadSegmentEndsTheTransfer) {
+    const CanFrame abort = SdoFrame(0x585, 0x80, 0, 0, halbrik::sdo::kLengthTooHigh);
+    ScriptedNode downloading(bus, [&](const CanFrame& r) -> std::vector<CanFrame> {
+        if (r.id != 0x605) return {};
+        if ((r.data[0] >> 5) == 1) return {SdoFrame(0x585, 0x60, 0x2103, 0, 0)};
+        return {abort};
+    });
+    const std::vector<uint8_t> text(20, 'a');
+    const auto start = bus.Now();
+    const AccessResult down = client.Download(5, 0x2103, 0, text);
+    EXPECT_EQ(down.outcome, Outcome::Aborted);
+    EXPECT_EQ(down.abortCode, halbrik::sdo::kLengthTooHigh);
+    EXPECT_LT(bus.Now() - start, kTimeout);
+}
+
 // A bus that never falls silent, as a real one loaded with other nodes' traffic: a frame is
 // always waiting (first the `stale` ones, then the `foreign` ones over and over), and reading one
 // takes time on the transport's clock. The node answers a request, if at all, after
@@ -507,6 +542,144 @@ TEST_F(SdoClientTest, ADevicesAnswerDelayHoldsUpNoOtherDevice) {
     }
     EXPECT_GE(simulated.Bus().Now() - start, milliseconds(60));
     EXPECT_LT(simulated.Bus().Now() - start, milliseconds(70));
+}
+
+TEST_F(SdoClientTest, ANodeThatFloodsItsChannelCrowdsOutNoOtherNodesAnswer) {
+    // Node 6's answer comes in one burst behind 300 frames on node 5's channel, none of them an
+    // answer: node 5's are passed over once a node's share of the batch is full, not node 6's.
+    ScriptedNode node(bus, [](const CanFrame& r) {
+        if (r.id == 0x606) return std::vector<CanFrame>{SdoFrame(0x586, 0x4F, 0x1000, 0, 0x91)};
+        return std::vector<CanFrame>{};
+    });
+    bus.SetTap([](uint64_t, const CanFrame& sent, std::vector<VirtualBus::Delivery>& out) {
+        if (sent.id == 0x586)
+            for (int i = 0; i < 300; ++i) out.push_back({SdoFrame(0x585, 0x80, 0x2000, 0, halbrik::sdo::kNoObject)});
+        out.push_back({sent});
+    });
+    std::vector<ManyRead> reads{ReadOf(5, 0x1000, 0), ReadOf(6, 0x1000, 0)};
+    client.ReadMany(reads, kTimeout);
+    EXPECT_EQ(reads[0].result.outcome, Outcome::NoAnswer);
+    EXPECT_TRUE(reads[1].result.Ok());
+    EXPECT_EQ(reads[1].value, 0x91u);
+    bus.SetTap({});
+}
+
+namespace {
+
+// A bus whose send queue is full: room comes `roomAfter` after each send asks for it, and never
+// when that is not set, as when no node acknowledges; a send waits for room until its deadline.
+class FullQueueBus final : public halbrik::can::ICanTransport {
+public:
+    halbrik::can::BusTime Now() override { return now_; }
+    halbrik::can::BusResult Send(const CanFrame&, halbrik::can::BusTime deadline) override {
+        if (roomAfter && now_ + *roomAfter <= deadline) {
+            now_ += *roomAfter;
+            return halbrik::can::BusResult::Ok;
+        }
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    halbrik::can::BusResult Receive(CanFrame&, halbrik::can::BusTime deadline) override {
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    size_t Waiting() override { return 0; }
+    bool ClockMovesOnlyByWaiting() override { return true; }
+
+    std::optional<halbrik::can::BusTime> roomAfter;
+
+private:
+    halbrik::can::BusTime now_{std::chrono::seconds(1)};
+};
+
+}  // namespace
+
+TEST(SdoClientFullQueue, ABatchOnABusThatTakesNoFrameEndsInOneTimeOut) {
+    // Each node's first request waiting a time-out of its own for room would make a scan of the
+    // bus last a time-out for every node.
+    FullQueueBus bus;
+    halbrik::sdo::SdoClient client(bus);
+    std::vector<ManyRead> reads;
+    for (uint8_t node = 1; node <= 20; ++node) reads.push_back(ReadOf(node, 0x1000, 0));
+    const auto start = bus.Now();
+    client.ReadMany(reads, kTimeout);
+    EXPECT_LE(bus.Now() - start, kTimeout);
+    for (const ManyRead& r : reads) EXPECT_EQ(r.result.outcome, Outcome::NotSent) << int{r.node};
+
+    // A slow bus that takes one frame at a time gets every request, however long they all take.
+    FullQueueBus slow;
+    slow.roomAfter = milliseconds(30);
+    halbrik::sdo::SdoClient slowClient(slow);
+    slowClient.ReadMany(reads, kTimeout);
+    for (const ManyRead& r : reads) EXPECT_EQ(r.result.outcome, Outcome::NoAnswer) << int{r.node};
+}
+
+namespace {
+
+// A bus whose first send to node 5 waits for room until the test lets it go; once it waits, the
+// clock runs on by 50 ms each time it is read, as time passes for the other calls meanwhile.
+class HeldSendBus final : public halbrik::can::ICanTransport {
+public:
+    halbrik::can::BusTime Now() override {
+        const std::lock_guard lock(mutex_);
+        if (holding_) now_ += milliseconds(50);
+        return now_;
+    }
+    halbrik::can::BusResult Send(const CanFrame& frame, halbrik::can::BusTime) override {
+        std::unique_lock lock(mutex_);
+        if (frame.id != 0x605 || held_) return halbrik::can::BusResult::Ok;
+        held_ = holding_ = true;
+        changed_.wait(lock, [&] { return !holding_; });
+        return halbrik::can::BusResult::Ok;
+    }
+    halbrik::can::BusResult Receive(CanFrame&, halbrik::can::BusTime deadline) override {
+        const std::lock_guard lock(mutex_);
+        now_ = std::max(now_, deadline);
+        return halbrik::can::BusResult::TimedOut;
+    }
+    size_t Waiting() override { return 0; }
+
+    bool Holding() {
+        const std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    halbrik::can::BusTime now_{std::chrono::seconds(1)};
+    bool held_ = false;
+    bool holding_ = false;
+};
+
+}  // namespace
+
+TEST_F(SdoClientTest, ASendWaitingForAnotherCallsSendEndsAtItsOwnDeadline) {
+    HeldSendBus held;
+    halbrik::sdo::SdoClient heldClient(held);
+    heldClient.SetTimeout(5, kTimeout);
+    heldClient.SetTimeout(6, kTimeout);
+    std::thread holder([&] { heldClient.Write(5, 0x1017, 0, 1, 2); });
+    while (!held.Holding()) std::this_thread::yield();
+    std::atomic<bool> done{false};
+    AccessResult other;
+    std::thread waiting([&] {
+        other = heldClient.Write(6, 0x1017, 0, 1, 2);
+        done = true;
+    });
+    // Bounded only so that the fault ends the test rather than hanging it.
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(milliseconds(10));
+    const bool endedWhileHeld = done;
+    held.Release();
+    holder.join();
+    waiting.join();
+    EXPECT_TRUE(endedWhileHeld);
+    EXPECT_EQ(other.outcome, Outcome::NotSent);
 }
 
 TEST(VirtualBusWire, FramesReadyTogetherGoLowestIdentifierFirst) {

@@ -165,6 +165,27 @@ TEST_F(StoredConfiguration, AFileThatCannotBeReadIsPassedOverAndSavingDoesNotRep
     EXPECT_EQ(Read(1, 0x1017, 0), 0u);
 }
 
+#ifndef _WIN32
+TEST_F(StoredConfiguration, ALinkInTheFilesPlaceIsPassedOverAsSavingAndLoadLeaveIt) {
+    // Saving cannot replace a link, nor "load" remove it: were it read, what it leads to would
+    // come back in every run whatever the device was told.
+    const std::filesystem::path elsewhere = StoredFile(1).parent_path() / "elsewhere.txt";
+    std::filesystem::create_directories(elsewhere.parent_path());
+    std::ofstream(elsewhere, std::ios::binary) << "1800.5=FA00\n";
+    std::filesystem::create_symlink(elsewhere, StoredFile(1));
+    testing::internal::CaptureStderr();
+    NewRun();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+    EXPECT_EQ(Read(1, 0x1800, 5), 0u);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Write(1, 0x1011, 1, kLoad, 4), HALBRIK_OK);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not remove"), std::string::npos);
+    NewRun();
+    EXPECT_EQ(Read(1, 0x1800, 5), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(StoredFile(1)));
+}
+#endif
+
 TEST(StoredImage, FormatsWhatItParses) {
     const halbrik::StoredEntries entries = {
         {{0x1017, 0}, {0xE8, 0x03}}, {{0x2103, 0}, {}}, {{0x1A00, 64}, {1, 2, 3, 4}}};

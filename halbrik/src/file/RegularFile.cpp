@@ -55,9 +55,10 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t length) {
 
 }  // namespace
 
-ReadFile ReadRegularFile(const std::string& path, size_t limit) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+ReadFile ReadRegularFile(const std::string& path, size_t limit, Links links) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. A link refused fails with ELOOP.
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow)};
     if (file.fd < 0) {
         return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Refused, {}};
     }

@@ -21,9 +21,13 @@ struct ReadFile {
     std::string text;
 };
 
+// Whether a link at the path itself is followed. A settings file may be a link the user made;
+// a state file the library replaces is not followed, as it could be neither replaced nor removed.
+enum class Links : uint8_t { Follow, Refuse };
+
 // Reads a regular file of at most `limit` bytes; the check is made on the opened file, so it
 // cannot be swapped between the check and the read.
-ReadFile ReadRegularFile(const std::string& path, size_t limit);
+ReadFile ReadRegularFile(const std::string& path, size_t limit, Links links = Links::Follow);
 
 // Puts `text` whole in the regular file at `path`, making the folders that lead to it (the user's
 // own, on POSIX): the text goes to a new file beside it, which then takes the name, so that a

@@ -25,12 +25,15 @@ bool IsRegular(HANDLE file, DWORD refused = 0) {
 
 }  // namespace
 
-ReadFile ReadRegularFile(const std::string& path, size_t limit) {
+ReadFile ReadRegularFile(const std::string& path, size_t limit, Links links) {
     const std::wstring wide = Utf16(path);
     if (wide.empty()) return {ReadStatus::Refused, {}};
-    // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is refused rather than missing.
+    // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is refused rather than missing; a
+    // link refused is opened itself and then refused as a reparse point.
+    const DWORD refused = links == Links::Refuse ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+                                  nullptr, OPEN_EXISTING, flags, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
@@ -38,7 +41,7 @@ ReadFile ReadRegularFile(const std::string& path, size_t limit) {
                 {}};
     }
     LARGE_INTEGER size{};
-    if (!IsRegular(file.handle) || GetFileSizeEx(file.handle, &size) == 0 || size.QuadPart < 0 ||
+    if (!IsRegular(file.handle, refused) || GetFileSizeEx(file.handle, &size) == 0 || size.QuadPart < 0 ||
         static_cast<unsigned long long>(size.QuadPart) > limit) {
         return {ReadStatus::Refused, {}};
     }

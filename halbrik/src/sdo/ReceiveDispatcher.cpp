@@ -10,12 +10,26 @@ namespace {
 
 constexpr uint32_t kFirstAnswer = kResponseBase + 1;
 constexpr uint32_t kLastAnswer = kResponseBase + 127;
+static_assert(ReceiveDispatcher::kMostQueued <= UINT8_MAX, "a mailbox counts each node's frames in a byte");
 
 }  // namespace
 
 can::BusResult ReceiveDispatcher::Send(const can::CanFrame& frame, can::BusTime deadline) {
-    const std::lock_guard lock(sending_);
-    return bus_.Send(frame, deadline);
+    {
+        // A send that waits for another's room waits no longer than its own deadline.
+        std::unique_lock lock(mutex_);
+        while (sending_) {
+            const can::BusTime now = bus_.Now();
+            if (now >= deadline) return can::BusResult::TimedOut;
+            changed_.wait_for(lock, deadline - now);
+        }
+        sending_ = true;
+    }
+    const can::BusResult result = bus_.Send(frame, deadline);
+    const std::lock_guard lock(mutex_);
+    sending_ = false;
+    changed_.notify_all();
+    return result;
 }
 
 can::BusResult ReceiveDispatcher::ReadWaiting(can::BusTime deadline) {
@@ -65,6 +79,7 @@ bool ReceiveDispatcher::Open(Mailbox& box, uint8_t node, can::BusTime deadline) 
 void ReceiveDispatcher::Discard(Mailbox& box) {
     const std::lock_guard lock(mutex_);
     box.frames_.clear();
+    box.queued_.fill(0);
     box.noAck_ = false;
 }
 
@@ -79,9 +94,18 @@ void ReceiveDispatcher::Close(Mailbox& box) {
 
 void ReceiveDispatcher::Route(const can::CanFrame& frame) {
     if (frame.id < kFirstAnswer || frame.id > kLastAnswer) return;
-    Mailbox* box = holders_[frame.id - kResponseBase];
-    if (box == nullptr || box->frames_.size() >= kMostQueued * box->nodes_.size()) return;
+    const uint32_t node = frame.id - kResponseBase;
+    Mailbox* box = holders_[node];
+    if (box == nullptr || box->queued_[node] >= kMostQueued) return;
     box->frames_.push_back(frame);
+    ++box->queued_[node];
+}
+
+can::CanFrame ReceiveDispatcher::Take(Mailbox& box) {
+    const can::CanFrame frame = box.frames_.front();
+    box.frames_.pop_front();
+    --box.queued_[frame.id - kResponseBase];
+    return frame;
 }
 
 can::BusTime ReceiveDispatcher::ReadUntil(const Mailbox& reader, can::BusTime deadline) {
@@ -121,8 +145,7 @@ void ReceiveDispatcher::ReadOnce(std::unique_lock<std::mutex>& lock, const Mailb
 bool ReceiveDispatcher::Queued(Mailbox& box, can::CanFrame& frame) {
     const std::lock_guard lock(mutex_);
     if (box.frames_.empty()) return false;
-    frame = box.frames_.front();
-    box.frames_.pop_front();
+    frame = Take(box);
     return true;
 }
 
@@ -137,8 +160,7 @@ can::BusResult ReceiveDispatcher::Next(Mailbox& box, can::CanFrame& frame, can::
     // The first round reads even when the deadline has passed, to take what is already waiting.
     for (bool first = true;; first = false) {
         if (!box.frames_.empty()) {
-            frame = box.frames_.front();
-            box.frames_.pop_front();
+            frame = Take(box);
             return result(can::BusResult::Ok);
         }
         if (down_) return result(can::BusResult::Down);

@@ -30,6 +30,7 @@ public:
         ReceiveDispatcher& dispatcher_;
         std::vector<uint8_t> nodes_;
         std::deque<can::CanFrame> frames_;
+        std::array<uint8_t, 128> queued_{};  // of frames_, by node: one node's flood cannot crowd out another's
         can::BusTime waitUntil_{0};
         bool waiting_ = false;
         bool noAck_ = false;  // the bus reported a request no node acknowledged
@@ -38,7 +39,8 @@ public:
     explicit ReceiveDispatcher(can::ICanTransport& bus) : bus_(bus) {}
 
     can::BusTime Now() { return bus_.Now(); }
-    // One frame out at a time; it may go while another thread reads.
+    // One frame out at a time, each waiting for another's at most until its own deadline; it may
+    // go while another thread reads.
     can::BusResult Send(const can::CanFrame& frame, can::BusTime deadline);
 
     // Takes the node's answers for the mailbox; waits while another mailbox holds them, until the
@@ -57,7 +59,7 @@ public:
     bool Queued(Mailbox& box, can::CanFrame& frame);
 
     // The most answers a mailbox keeps for each of its nodes: a node that floods its channel
-    // cannot use up memory.
+    // cannot use up memory, nor the room of the other nodes of a batch.
     static constexpr size_t kMostQueued = 64;
 
 private:
@@ -69,14 +71,15 @@ private:
     // answers it has not yet taken: virtual time must not run ahead of a thread at work.
     can::BusTime ReadUntil(const Mailbox& reader, can::BusTime deadline);
     void Route(const can::CanFrame& frame);
+    static can::CanFrame Take(Mailbox& box);
 
     can::ICanTransport& bus_;
-    std::mutex sending_;
     std::mutex mutex_;  // everything below
     std::condition_variable changed_;
     std::array<Mailbox*, 128> holders_{};  // by node ID
     std::vector<Mailbox*> open_;
     bool reading_ = false;
+    bool sending_ = false;
     bool down_ = false;
 };
 

@@ -173,8 +173,11 @@ SdoClient::Verdict SdoClient::Judge(const can::CanFrame& frame, uint16_t index, 
     const Command command = CommandOf(frame);
     const bool names = Names(frame, index, subIndex);
     if (command == Command::Abort) {
+        // Between segments the node has no other transfer under way: its abort is this one's,
+        // whatever object it names (some servers name none there). Before, it may be a late
+        // abort of an earlier transfer.
         code = Data32Of(frame);
-        return names ? Verdict::Aborted : Verdict::PassOver;
+        return names || !initiate ? Verdict::Aborted : Verdict::PassOver;
     }
     if (command == wanted && (names || !initiate)) return Verdict::Take;
     // The node answers this transfer out of turn (a block transfer, the other direction, the
@@ -334,8 +337,15 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
             return;
     }
     dispatcher_.Discard(box);
-    for (NodeRun& run : runs)
-        if (!run.done) SendNext(run, reads, timeout);
+    // The first requests wait for room on the bus at most a time-out after the last that went
+    // out: a bus that takes no frame (its queue full, no node acknowledging) ends the batch in one
+    // time-out, not one for each node, while a slow bus that takes them one by one gets them all.
+    can::BusTime sendBy = dispatcher_.Now() + timeout;
+    for (NodeRun& run : runs) {
+        if (run.done) continue;
+        SendNext(run, reads, timeout, sendBy);
+        if (!run.done) sendBy = dispatcher_.Now() + timeout;
+    }
     for (;;) {
         can::BusTime until = can::BusTime::max();
         for (const NodeRun& run : runs)
@@ -372,7 +382,7 @@ void SdoClient::ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds ti
     }
 }
 
-void SdoClient::SendNext(NodeRun& run, std::span<ManyRead> reads, can::BusTime timeout) {
+void SdoClient::SendNext(NodeRun& run, std::span<ManyRead> reads, can::BusTime timeout, can::BusTime sendBy) {
     if (run.next >= run.reads.size()) {
         run.done = true;
         return;
@@ -381,7 +391,7 @@ void SdoClient::SendNext(NodeRun& run, std::span<ManyRead> reads, can::BusTime t
     run.t = Start(*run.t.box, run.node, read.index, read.subIndex, 4, timeout);
     run.steps.emplace(run.data, 4);
     run.segment = false;
-    switch (dispatcher_.Send(UploadRequest(run.node, read.index, read.subIndex), WaitUntil(run.t))) {
+    switch (dispatcher_.Send(UploadRequest(run.node, read.index, read.subIndex), std::min(WaitUntil(run.t), sendBy))) {
         case can::BusResult::Ok: run.waitUntil = WaitUntil(run.t); return;
         case can::BusResult::TimedOut: return Finish(run, reads, Result(Outcome::NotSent), timeout);
         case can::BusResult::Down: return Finish(run, reads, Result(Outcome::BusDown), timeout);

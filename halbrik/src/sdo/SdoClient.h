@@ -1,7 +1,8 @@
 // The master's SDO client (CiA 301): expedited and segmented upload and download over a CAN
 // transport. A response counts only if it matches the transfer; frames of other nodes or naming
-// other objects are passed over, and an answer of the node's that names the transfer's object but
-// does not fit its phase is a protocol error. A whole transfer ends within (the segments the
+// other objects are passed over (between segments, though, the node's abort ends the transfer
+// whatever it names), and an answer of the node's that names the transfer's object but does not
+// fit its phase is a protocol error. A whole transfer ends within (the segments the
 // object's size allows + 1) time-outs, however the bus and the node behave.
 //
 // Transfers with different nodes may run at once from several threads, each node's answers kept
@@ -54,7 +55,8 @@ public:
     // Reads each object as Read does, every node's first read sent at once and each node's next
     // sent as its answer comes, each request waiting `timeout`. A node that leaves a read
     // unanswered (or breaks the protocol) is asked nothing more; a node that never answered gets
-    // no abort, as it showed no sign of being there. Reads of one node keep their order. Nodes
+    // no abort, as it showed no sign of being there. A bus that takes no request for a time-out
+    // ends the batch: the requests not yet out are not sent. Reads of one node keep their order. Nodes
     // must be 1 to 127; the caller keeps other transfers off them meanwhile.
     void ReadMany(std::span<ManyRead> reads, std::chrono::milliseconds timeout);
 
@@ -89,7 +91,9 @@ private:
     AccessResult Fail(const Transfer& t, Outcome outcome, uint32_t abortCode);
     AccessResult DownloadSegments(const Transfer& t, std::span<const uint8_t> data);
     // ReadMany's steps for one node.
-    void SendNext(NodeRun& run, std::span<ManyRead> reads, can::BusTime timeout);
+    // `sendBy` bounds the wait for room to send: the first requests share one.
+    void SendNext(NodeRun& run, std::span<ManyRead> reads, can::BusTime timeout,
+                  can::BusTime sendBy = can::BusTime::max());
     void Finish(NodeRun& run, std::span<ManyRead> reads, AccessResult result, can::BusTime timeout);
     void OnAnswer(NodeRun& run, std::span<ManyRead> reads, const can::CanFrame& frame, can::BusTime timeout);
 

@@ -34,11 +34,12 @@ std::string StoredFiles::PathOf(uint8_t node) const {
 }
 
 std::optional<StoredEntries> StoredFiles::Load(uint8_t node) const {
-    const file::ReadFile read = file::ReadRegularFile(PathOf(node), kMaxStoredText);
+    // Not through a link: saving could not replace it, nor "load" remove it.
+    const file::ReadFile read = file::ReadRegularFile(PathOf(node), kMaxStoredText, file::Links::Refuse);
     switch (read.status) {
         case file::ReadStatus::Missing: return std::nullopt;
         case file::ReadStatus::Refused:
-            Refused(node, "not a regular file of at most 64 KiB that can be read");
+            Refused(node, "not a regular file of at most 64 KiB that can be read, or a link");
             return std::nullopt;
         case file::ReadStatus::Read: break;
     }

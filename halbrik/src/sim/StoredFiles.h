@@ -1,7 +1,7 @@
 // Where a slot's simulated devices keep what they stored, so that it outlives the process as a
 // real device's non-volatile memory does: one file a node, <state folder>/orvandel/sim/
 // slot<S>-node<N>.stored. A file that is missing is nothing stored; one that cannot be read (not
-// a regular file, too long) or does not parse is passed over with a warning.
+// a regular file, a link, too long) or does not parse is passed over with a warning.
 #pragma once
 
 #include <cstdint>
