@@ -15,6 +15,7 @@
 #include "sdo/SdoClient.h"
 #include "sdo/SdoFrames.h"
 #include "sdo/SdoServer.h"
+#include "sim/Devices.h"
 #include "sim/SimulatedBus.h"
 
 namespace {
@@ -731,4 +732,25 @@ TEST_F(SdoClientTest, ABatchOnASlowBusReachesTheHighestNodeToo) {
     }
     simClient.ReadMany(reads, milliseconds(200));
     for (const ManyRead& r : reads) EXPECT_TRUE(r.result.Ok()) << int{r.node} << " " << std::hex << r.index;
+}
+
+TEST_F(SdoClientTest, AScanOfEveryIdOnASlowBusFindsTheLastNode) {
+    // At 50 kbit/s the 127 requests of a scan take some 340 ms of wire, more than the time-out: a
+    // request's time-out runs from about when it leaves the master's transmit queue, not from
+    // when the scan began.
+    std::vector<halbrik::DeviceProfile> profiles = halbrik::StandardDevices();
+    profiles.resize(1);
+    profiles[0].nodeId = 127;
+    halbrik::sim::SimulatedBus simulated(profiles);
+    simulated.Bus().SetBitRate(50'000);
+    halbrik::can::VirtualBusPort simPort(simulated.Bus());
+    halbrik::sdo::SdoClient simClient(simPort);
+    std::vector<ManyRead> reads;
+    for (uint8_t node = 1; node <= 127; ++node) reads.push_back(ReadOf(node, 0x1000, 0));
+    const auto start = simulated.Bus().Now();
+    simClient.ReadMany(reads, milliseconds(200));
+    EXPECT_TRUE(reads[126].result.Ok());
+    for (size_t i = 0; i < 126; ++i) EXPECT_EQ(reads[i].result.outcome, halbrik::sdo::Outcome::NoAnswer) << i + 1;
+    // The wire time of the requests and one time-out.
+    EXPECT_LT(simulated.Bus().Now() - start, milliseconds(340 + 200 + 20));
 }

@@ -48,6 +48,11 @@ uint64_t VirtualBus::Frames() {
     return frames_;
 }
 
+size_t VirtualBus::Queued(EndpointId from) {
+    const Lock lock(mutex_);
+    return static_cast<size_t>(std::count_if(ready_.begin(), ready_.end(), [from](const Ready& r) { return r.from == from; }));
+}
+
 void VirtualBus::SetBitRate(uint32_t bitsPerSecond) {
     const Lock lock(mutex_);
     bitsPerSecond_ = bitsPerSecond;
@@ -177,7 +182,8 @@ VirtualBusPort::VirtualBusPort(VirtualBus& bus)
 
 VirtualBusPort::~VirtualBusPort() { bus_.Detach(endpoint_); }
 
-BusResult VirtualBusPort::Send(const CanFrame& frame, BusTime /*deadline*/) {
+BusResult VirtualBusPort::Send(const CanFrame& frame, BusTime deadline) {
+    if (!bus_.StepUntil([&] { return bus_.Queued(endpoint_) < kTransmitQueue; }, deadline)) return BusResult::TimedOut;
     bus_.Send(endpoint_, frame);
     return BusResult::Ok;
 }

@@ -52,6 +52,8 @@ public:
 
     BusTime Now();
     uint64_t Frames();
+    // The frames of this endpoint's that wait for the wire.
+    size_t Queued(EndpointId from);
     void SetBitRate(uint32_t bitsPerSecond);
     void SetTap(Tap tap);
     // Paced, the clock follows the steady clock from here on, so frames and waits take real time.
@@ -107,14 +109,20 @@ private:
     std::chrono::steady_clock::time_point steadyFrom_;  // and the steady clock's
 };
 
-// The master's end of a virtual bus: frames from the others queue up until it takes them. Send
-// and Receive may be called from two threads at once.
+// The master's end of a virtual bus: frames from the others queue up until it takes them. Its
+// own frames wait for the wire in a transmit queue of kTransmitQueue frames, as a CAN interface's
+// do: a send waits for room, up to its deadline, so that what the master sends next is sent
+// about when it joins the queue, and a request's time-out runs from then. Send and Receive may be
+// called from two threads at once.
 class VirtualBusPort final : public ICanTransport {
 public:
     explicit VirtualBusPort(VirtualBus& bus);
     ~VirtualBusPort() override;
     VirtualBusPort(const VirtualBusPort&) = delete;
     VirtualBusPort& operator=(const VirtualBusPort&) = delete;
+
+    // A Linux CAN interface's transmit queue length.
+    static constexpr size_t kTransmitQueue = 10;
 
     BusTime Now() override { return bus_.Now(); }
     BusResult Send(const CanFrame& frame, BusTime deadline) override;
