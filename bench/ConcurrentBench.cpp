@@ -5,6 +5,7 @@
 // real time (ORVANDEL_SIM_ANSWER_DELAY_MS) at two bit rates, and over the tests' socketcand server
 // with its answer delay. Each figure is the median of five runs, in real time.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -39,7 +40,7 @@ double Median(const std::function<void()>& body) {
     return runs[kRuns / 2];
 }
 
-int failures = 0;
+std::atomic<int> failures{0};  // counted from every thread of a run
 
 void ReadSerial(uint8_t slot, uint8_t node) {
     uint32_t value = 0;
@@ -105,6 +106,6 @@ int main() {
         ShutdownMaster(bus.slot);
     }
     halbrik::ResetSimulation();
-    if (failures != 0) std::printf("%d calls failed\n", failures);
+    if (failures != 0) std::printf("%d calls failed\n", failures.load());
     return failures == 0 ? 0 : 1;
 }

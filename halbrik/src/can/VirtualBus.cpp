@@ -131,7 +131,12 @@ void VirtualBus::StartFrame(BusTime start) {
         pending_.push({wireFreeAt_ + d.delay, order_++, d.toSender ? 0 : frame.from, d.frame});
 }
 
+// Paced, several threads may step the bus at once (one waiting for its answers, another for
+// room to send): a thread that waits wakes when another has moved the wire on, and returns to let
+// its caller look at what it waits for.
 bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
+    const uint64_t movesBefore = moves_;
+    const auto movedMeanwhile = [&] { return moves_ != movesBefore; };
     for (;;) {
         const BusTime start = NextStart();
         const BusTime due = pending_.empty() ? kNever : pending_.top().at;
@@ -142,6 +147,7 @@ bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
         if (next > deadline) {
             if (paced_ && NowLocked() < deadline) {
                 changed_.wait_for(lock, deadline - NowLocked());
+                if (movedMeanwhile()) return true;
                 continue;
             }
             now_ = std::max(now_, deadline);
@@ -149,9 +155,12 @@ bool VirtualBus::StepLocked(Lock& lock, BusTime deadline) {
         }
         if (paced_ && NowLocked() < next) {
             changed_.wait_for(lock, next - NowLocked());
+            if (movedMeanwhile()) return true;
             continue;
         }
         now_ = std::max(now_, next);
+        ++moves_;
+        changed_.notify_all();
         if (start <= due) {
             StartFrame(start);
             continue;

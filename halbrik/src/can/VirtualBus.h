@@ -45,7 +45,8 @@ public:
     // The same for a frame that is ready only at `readyAt`, such as an answer that takes time.
     void SendAt(EndpointId from, const CanFrame& frame, BusTime readyAt);
     // Delivers the next frame due by `deadline` and returns true, or moves the clock to the
-    // deadline and returns false. Paced, it waits in real time for the frame or the deadline.
+    // deadline and returns false. Paced, it waits in real time for the frame or the deadline, and
+    // returns true early when another thread moved the wire on meanwhile.
     bool Step(BusTime deadline);
     // Steps until `taken` returns true (it runs under the bus's lock) or the deadline passes.
     bool StepUntil(const std::function<bool()>& taken, BusTime deadline);
@@ -101,6 +102,7 @@ private:
     BusTime now_{0};
     BusTime wireFreeAt_{0};
     uint64_t frames_ = 0;
+    uint64_t moves_ = 0;  // frames started or delivered
     uint64_t order_ = 0;
     EndpointId nextEndpoint_ = 1;
     uint32_t bitsPerSecond_ = 1'000'000;

@@ -17,18 +17,20 @@ static_assert(ReceiveDispatcher::kMostQueued <= UINT8_MAX, "a mailbox counts eac
 can::BusResult ReceiveDispatcher::Send(const can::CanFrame& frame, can::BusTime deadline) {
     {
         // A send that waits for another's room waits no longer than its own deadline.
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(sendMutex_);
         while (sending_) {
             const can::BusTime now = bus_.Now();
             if (now >= deadline) return can::BusResult::TimedOut;
-            changed_.wait_for(lock, deadline - now);
+            sendFree_.wait_for(lock, deadline - now);
         }
         sending_ = true;
     }
     const can::BusResult result = bus_.Send(frame, deadline);
-    const std::lock_guard lock(mutex_);
-    sending_ = false;
-    changed_.notify_all();
+    {
+        const std::lock_guard lock(sendMutex_);
+        sending_ = false;
+    }
+    sendFree_.notify_all();
     return result;
 }
 

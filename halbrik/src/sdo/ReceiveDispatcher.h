@@ -74,12 +74,16 @@ private:
     static can::CanFrame Take(Mailbox& box);
 
     can::ICanTransport& bus_;
+    // Sending has a lock of its own: a send waiting its turn neither holds up the routing of
+    // answers nor is woken by it.
+    std::mutex sendMutex_;
+    std::condition_variable sendFree_;
+    bool sending_ = false;  // under sendMutex_
     std::mutex mutex_;  // everything below
     std::condition_variable changed_;
     std::array<Mailbox*, 128> holders_{};  // by node ID
     std::vector<Mailbox*> open_;
     bool reading_ = false;
-    bool sending_ = false;
     bool down_ = false;
 };
 
