@@ -6,7 +6,7 @@
 
 namespace {
 
-class SpecialFiles : public CliProgramTest {
+class FifoInPlaceOfAFile : public CliProgramTest {
 protected:
     std::string Fifo(const char* name) const {
         const std::string path = (folder / name).string();
@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(SpecialFiles, AFifoIsRefusedBeforeTheMasterStarts) {
+TEST_F(FifoInPlaceOfAFile, AFifoIsRefusedBeforeTheMasterStarts) {
     const std::string fifo = Fifo("out.fifo");
     const struct {
         std::vector<std::string> args;
