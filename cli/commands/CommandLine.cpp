@@ -128,7 +128,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const std::str
     unsigned kbps = 125;
     unsigned timeout = 200;
 
-    CLI::App app{"Commissions the PDOs of CANopen nodes through the master module's library.", "orvandel-cli"};
+    CLI::App app{"Commissions CANopen nodes from their device and project files through the master module's library.", "orvandel-cli"};
     app.set_version_flag("--version", "orvandel-cli " + version);
     app.footer(kFooter);
     app.fallthrough();
