@@ -1,16 +1,9 @@
 #include "cli/plan/DumpReading.h"
 
+#include "cli/base/StandardObjects.h"
 #include "cli/dcf/PdoRange.h"
 
 namespace cli {
-
-namespace {
-
-constexpr uint16_t kIdentity = 0x1018;
-constexpr uint32_t kNoObject = 0x06020000;
-constexpr uint32_t kNoSubIndex = 0x06090011;
-
-}  // namespace
 
 DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettings& bus, uint8_t node) {
     DumpReading reading;
@@ -24,10 +17,10 @@ DumpReading ReadForDump(ICliLibrary& library, IConsole& console, const BusSettin
     for (uint8_t sub = 1; sub <= 3; ++sub) {
         uint32_t value = 0;
         uint32_t abortCode = 0;
-        const uint16_t s = library.ReadObject(slot, node, kIdentity, sub, value, abortCode);
+        const uint16_t s = library.ReadObject(slot, node, object::kIdentity, sub, value, abortCode);
         if (s == status::kOk) {
             *identity[sub - 1] = value;
-        } else if (abortCode != kNoObject && abortCode != kNoSubIndex && (sub == 1 || abortCode == 0)) {
+        } else if (abortCode != abort_code::kNoObject && abortCode != abort_code::kNoSubIndex && (sub == 1 || abortCode == 0)) {
             // A device without an identity has nothing to add, and the product and revision
             // numbers are optional: a device may refuse them (0x060A0023, no value). A failure
             // without the device's word (no answer, a lost bus) is the read's.

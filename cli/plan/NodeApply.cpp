@@ -3,18 +3,12 @@
 #include <map>
 
 #include "cli/base/Hex.h"
+#include "cli/base/StandardObjects.h"
 #include "cli/base/StatusNames.h"
 
 namespace cli {
 
 namespace {
-
-constexpr uint16_t kIdentity = 0x1018;
-constexpr uint16_t kStoreParameters = 0x1010;
-constexpr uint32_t kSave = 0x65766173;  // "save", little-endian on the bus
-constexpr uint32_t kNoObject = 0x06020000;
-constexpr uint32_t kNoSubIndex = 0x06090011;
-constexpr uint32_t kMostBytes = 65536;  // the largest value read
 
 using Held = std::map<ObjectAddress, std::vector<uint8_t>>;
 
@@ -44,7 +38,7 @@ public:
     uint8_t Node() const { return node_; }
 
     uint16_t Upload(ObjectAddress address, std::vector<uint8_t>& bytes, uint32_t& abortCode) {
-        return job_.library.Upload(Slot(), node_, address, bytes, kMostBytes, abortCode);
+        return job_.library.Upload(Slot(), node_, address, bytes, kMaxValueSize, abortCode);
     }
     uint16_t Download(ObjectAddress address, const std::vector<uint8_t>& bytes, uint32_t& abortCode) {
         return job_.library.Download(Slot(), node_, address, bytes, abortCode);
@@ -66,7 +60,7 @@ std::optional<Error> CheckIdentity(Calls& calls, const FileIdentity& identity) {
         if (auto stop = calls.Begin("identity")) return stop;
         uint32_t value = 0;
         uint32_t abortCode = 0;
-        if (const uint16_t s = calls.Library().ReadObject(calls.Slot(), calls.Node(), kIdentity, check.sub, value, abortCode);
+        if (const uint16_t s = calls.Library().ReadObject(calls.Slot(), calls.Node(), object::kIdentity, check.sub, value, abortCode);
             s != status::kOk)
             return Error::FromCall("identity", s, abortCode,
                                    std::string("the node's ") + check.what + " number (0x1018 sub-index " +
@@ -88,7 +82,7 @@ std::optional<Error> ReadAll(Calls& calls, const std::vector<const PlannedValue*
         uint32_t abortCode = 0;
         std::vector<uint8_t> bytes;
         if (const uint16_t s = calls.Upload(value->address, bytes, abortCode); s != status::kOk) {
-            const bool lacks = abortCode == kNoObject || abortCode == kNoSubIndex;
+            const bool lacks = abortCode == abort_code::kNoObject || abortCode == abort_code::kNoSubIndex;
             return Error::FromCall("read", s, abortCode,
                                    (lacks ? "the node has no " : "") + Where(value->address, value->name) +
                                        (lacks ? ", which the file configures" : " could not be read") +
@@ -274,7 +268,7 @@ NodeOutcome ApplyToNode(const NodeJob& job, const NodePlan& plan) {
     if (options.dryRun || !options.store) return outcome;
     if (auto stop = calls.Begin("store")) return Failed(std::move(outcome), std::move(*stop));
     uint32_t abortCode = 0;
-    if (const uint16_t s = job.library.WriteObject(job.bus.slot, plan.node, kStoreParameters, 1, kSave, 4, abortCode);
+    if (const uint16_t s = job.library.WriteObject(job.bus.slot, plan.node, object::kStoreParameters, 1, object::kSave, 4, abortCode);
         s != status::kOk)
         return Failed(std::move(outcome), Error::FromCall("store", s, abortCode, "\"save\" to 0x1010 sub-index 1 was refused"));
     return outcome;

@@ -1,17 +1,13 @@
 #include "cli/plan/NodePlan.h"
 
 #include "cli/base/Hex.h"
+#include "cli/base/StandardObjects.h"
 #include "cli/dcf/PdoRange.h"
 #include "cli/dcf/ResolvedPdo.h"
 
 namespace cli {
 
 namespace {
-
-constexpr uint16_t kStoreParameters = 0x1010;
-constexpr uint16_t kRestoreDefaults = 0x1011;
-constexpr uint16_t kFirstProgramObject = 0x1F50;
-constexpr uint16_t kLastProgramObject = 0x1F5F;
 
 std::string NameOf(const dcf::DeviceFile& file, ObjectAddress address) {
     const auto found = file.names.find(uint32_t{address.index} << 8 | address.sub);
@@ -26,8 +22,8 @@ PlannedValue PdoSub(const dcf::DeviceFile& file, uint16_t index, PdoRecordKind r
 // Why a configured sub-index outside the PDO records is not applied; null when it is.
 unsigned SkippedCounts::*SkipReason(const dcf::FileSubIndex& sub) {
     const uint16_t index = sub.address.index;
-    if (index == kStoreParameters || index == kRestoreDefaults) return &SkippedCounts::storeRestore;
-    if (index >= kFirstProgramObject && index <= kLastProgramObject) return &SkippedCounts::programDownload;
+    if (object::IsStoreOrRestore(index)) return &SkippedCounts::storeRestore;
+    if (index >= object::kFirstProgramDownload && index <= object::kLastProgramDownload) return &SkippedCounts::programDownload;
     if (sub.objectType == dcf::object_type::kDomain || sub.dataType == DataType::Domain) return &SkippedCounts::domain;
     if (sub.access && !IsWritable(*sub.access)) return &SkippedCounts::readOnly;
     return nullptr;

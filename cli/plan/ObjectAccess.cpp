@@ -3,18 +3,14 @@
 #include <variant>
 
 #include "cli/base/Hex.h"
+#include "cli/base/StandardObjects.h"
 
 namespace cli {
 
 namespace {
 
-constexpr uint32_t kWriteOnly = 0x06010001;
-
-// Store (0x1010) and restore (0x1011) take a command, "save" or "load", and read back which
-// kinds of storage the device offers: the read-back is no measure of the write.
-bool IsCommand(const ObjectAddress& address) {
-    return (address.index == 0x1010 || address.index == 0x1011) && address.sub != 0;
-}
+// A command to store or restore: what its sub-index reads back is no measure of the write.
+bool IsCommand(const ObjectAddress& address) { return object::IsStoreOrRestore(address.index) && address.sub != 0; }
 
 }  // namespace
 
@@ -60,7 +56,7 @@ ObjectWriting WriteObjectValue(ICliLibrary& library, uint8_t slot, const ObjectT
     ObjectTarget typed = target;
     typed.type = value.Type();
     const ObjectReading back = ReadObjectValue(library, slot, typed);
-    if (back.error && back.error->abortCode == kWriteOnly) return writing;  // the device says so
+    if (back.error && back.error->abortCode == abort_code::kWriteOnly) return writing;  // the device says so
     writing.readBack = true;
     if (back.error && back.error->status) {
         writing.error = Error::FromCall("read back", *back.error->status, back.error->abortCode,

@@ -11,12 +11,10 @@
 #include "cli/base/Error.h"
 #include "cli/base/ICliLibrary.h"
 #include "cli/base/ObjectAddress.h"
+#include "cli/base/StandardObjects.h"
 #include "cli/base/TypedValue.h"
 
 namespace cli {
-
-// The largest value read: what the library's segmented upload is bound to.
-inline constexpr uint32_t kMaxValueSize = 65536;
 
 struct ObjectTarget {
     uint8_t node = 1;

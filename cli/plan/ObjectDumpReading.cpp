@@ -2,15 +2,13 @@
 
 #include "cli/base/Hex.h"
 #include "cli/base/PdoAddress.h"
+#include "cli/base/StandardObjects.h"
 #include "cli/base/StatusNames.h"
 #include "cli/dcf/PdoRange.h"
 
 namespace cli {
 
 namespace {
-
-constexpr uint32_t kNoObject = 0x06020000;
-constexpr uint32_t kMostBytes = 65536;
 
 std::string Where(const dcf::FileSubIndex& sub) {
     std::string text = Hex(sub.address.index) + " sub-index " + std::to_string(sub.address.sub);
@@ -47,7 +45,7 @@ ObjectDumpReading ReadObjectsForDump(ICliLibrary& library, IConsole& console, co
                          std::to_string(address.sub));
         std::vector<uint8_t> bytes;
         uint32_t abortCode = 0;
-        const uint16_t s = library.Upload(bus.slot, node, address, bytes, kMostBytes, abortCode);
+        const uint16_t s = library.Upload(bus.slot, node, address, bytes, kMaxValueSize, abortCode);
         if (s != status::kOk) {
             // The device's own answer leaves this one out; silence or a lost bus ends the reading.
             if (abortCode == 0) {
@@ -55,7 +53,7 @@ ObjectDumpReading ReadObjectsForDump(ICliLibrary& library, IConsole& console, co
                 break;
             }
             reading.unread.push_back({address, sub.name, Describe(s, abortCode)});
-            if (abortCode == kNoObject) {
+            if (abortCode == abort_code::kNoObject) {
                 lacking = address.index;
                 lackingWhy = reading.unread.back().why;
             }

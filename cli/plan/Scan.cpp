@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "cli/base/StandardObjects.h"
 #include "cli/plan/Jobs.h"
 
 namespace cli {
 
 namespace {
-
-constexpr ObjectAddress kDeviceType{0x1000, 0};
-constexpr ObjectAddress kDeviceName{0x1008, 0};
-constexpr uint16_t kIdentity = 0x1018;
 
 // A node answers when it gave a value or refused one: silence and a broken protocol do not count.
 bool Answered(uint16_t s) { return s == status::kOk || s == status::kDeviceRefused || s == status::kWrongDeviceState; }
@@ -32,8 +29,8 @@ ScanOutcome ScanNodes(ICliLibrary& library, IConsole& console, uint8_t slot, con
     constexpr size_t kReadsPerNode = 5;
     std::vector<ObjectRead> reads;
     for (uint8_t node : ids) {
-        reads.push_back({node, kDeviceType});
-        for (uint8_t sub = 1; sub <= 4; ++sub) reads.push_back({node, {kIdentity, sub}});
+        reads.push_back({node, {object::kDeviceType, 0}});
+        for (uint8_t sub = 1; sub <= 4; ++sub) reads.push_back({node, {object::kIdentity, sub}});
     }
     console.Progress("scanning " + std::to_string(ids.size()) + (ids.size() == 1 ? " node ID" : " node IDs"));
     if (const uint16_t s = library.ReadObjects(slot, reads); s != status::kOk) {
@@ -64,7 +61,7 @@ ScanOutcome ScanNodes(ICliLibrary& library, IConsole& console, uint8_t slot, con
         if (console.Interrupted()) return;
         std::vector<uint8_t> bytes;
         uint32_t abortCode = 0;
-        statuses[i] = library.Upload(slot, node.node, kDeviceName, bytes, kMostNameBytes, abortCode);
+        statuses[i] = library.Upload(slot, node.node, {object::kDeviceName, 0}, bytes, kMostNameBytes, abortCode);
         if (statuses[i] != status::kOk) return;
         while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
         node.name = std::string(bytes.begin(), bytes.end());
