@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "cli/base/Hex.h"
+#include "cli/base/StandardObjects.h"
 
 #include "cli/commands/Commands.h"
 #include "cli/commands/MissingExports.h"
@@ -71,7 +72,7 @@ void WarnOfAnotherDevice(IConsole& console, const dcf::DeviceFile& eds, const Ob
         const char* what;
     };
     for (const Check& check : {Check{eds.vendorNumber, 1, "vendor"}, Check{eds.productNumber, 2, "product"}}) {
-        const auto held = reading.values.find(ObjectAddress{0x1018, check.sub});
+        const auto held = reading.values.find(ObjectAddress{object::kIdentity, check.sub});
         if (!check.wanted || held == reading.values.end() || !held->second.Bits()) continue;
         if (*held->second.Bits() == *check.wanted) continue;
         console.Err("orvandel-cli: warning: node " + std::to_string(reading.node) + "'s " + check.what + " number is " +
